@@ -1,0 +1,158 @@
+#include "Driver.h"
+
+#include "DatabaseError.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+namespace db {
+
+namespace {
+
+bool equalsNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string upper(std::string_view s)
+{
+    std::string out(s);
+    for (auto& c : out)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::map<std::string, DriverFactory>& drivers()
+{
+    static std::map<std::string, DriverFactory> registry;
+    return registry;
+}
+
+} // namespace
+
+const char* fieldTypeName(FieldType t)
+{
+    switch (t) {
+    case FieldType::Unknown: return "unknown";
+    case FieldType::Integer: return "integer";
+    case FieldType::Float: return "float";
+    case FieldType::Text: return "text";
+    case FieldType::DateTime: return "date";
+    case FieldType::Blob: return "blob";
+    }
+    return "?";
+}
+
+void Statement::bind(std::string_view name, const Variant& value)
+{
+    if (!name.empty() && name.front() == ':')
+        name.remove_prefix(1);
+    for (const auto& known : m_parameterNames) {
+        if (equalsNoCase(known, name)) {
+            // Oracle treats the empty string as NULL.
+            if (value.type() == Variant::Type::Text && value.toText().empty())
+                doBind(known, Variant());
+            else
+                doBind(known, value);
+            return;
+        }
+    }
+}
+
+bool Statement::step() { return doStep(); }
+
+std::unique_ptr<Statement> Connection::prepare(std::string_view sql) { return doPrepare(sql); }
+
+void Connection::execute(std::string_view sql)
+{
+    auto statement = prepare(sql);
+    while (statement->step()) {
+    }
+}
+
+void Connection::beginTransaction()
+{
+    if (inTransaction())
+        throw DatabaseError("A transaction is already active");
+    doBegin();
+}
+
+void Connection::commit()
+{
+    if (!inTransaction())
+        throw DatabaseError("No transaction is active");
+    doCommit();
+}
+
+void Connection::rollback()
+{
+    if (inTransaction())
+        doRollback();
+}
+
+ParamList ParamList::fromText(std::string_view text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        auto end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        lines.emplace_back(line);
+        start = end + 1;
+    }
+    return ParamList(std::move(lines));
+}
+
+std::string ParamList::value(std::string_view name) const
+{
+    for (const auto& line : m_lines) {
+        const auto eq = line.find('=');
+        if (eq != std::string::npos && equalsNoCase(std::string_view(line).substr(0, eq), name))
+            return line.substr(eq + 1);
+    }
+    return {};
+}
+
+bool ParamList::contains(std::string_view name) const
+{
+    return std::any_of(m_lines.begin(), m_lines.end(), [&](const std::string& line) {
+        const auto eq = line.find('=');
+        return eq != std::string::npos && equalsNoCase(std::string_view(line).substr(0, eq), name);
+    });
+}
+
+void registerDriver(std::string name, DriverFactory factory)
+{
+    drivers()[upper(name)] = std::move(factory);
+}
+
+const DriverFactory& driver(std::string_view name)
+{
+    auto it = drivers().find(upper(name));
+    if (it == drivers().end())
+        throw DatabaseError("Database driver '" + std::string(name) + "' is not available");
+    return it->second;
+}
+
+std::string redactSecrets(const std::string& sql)
+{
+    // SET ROLE <role> IDENTIFIED BY <password>: keep everything up to the password.
+    std::string up = upper(sql);
+    auto setPos = up.find_first_not_of(" \t\r\n");
+    if (setPos == std::string::npos || up.compare(setPos, 3, "SET") != 0)
+        return sql;
+    const auto by = up.find("IDENTIFIED BY");
+    if (by == std::string::npos)
+        return sql;
+    return sql.substr(0, by + 13) + " ***";
+}
+
+} // namespace db

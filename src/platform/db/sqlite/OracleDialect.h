@@ -1,0 +1,85 @@
+#pragma once
+// Translates the application's Oracle SQL into SQLite SQL, syntactically (no catalog).
+//
+// The translator never guesses: a construct it does not handle raises DialectError naming it,
+// rather than producing a statement that would run with another meaning. Comments (marker
+// comments, program tags) and quoted identifiers pass through untouched; binds (":name",
+// ":1") are kept as written.
+//
+// Functions the output may call, and who provides them on the connection:
+//   - the sqlite driver (registerDialectFunctions): ora_concat, ora_number, ora_extract and the
+//     other helpers the rewrites themselves need;
+//   - the ERP database's extension: ora_sysdate(), ora_user(), ora_nextval('SCHEMA.SEQ'),
+//     ora_currval('SCHEMA.SEQ'), ora_set_role(role, password), Oracle's named built-ins (NVL,
+//     TRUNC, TO_CHAR, ...) and the dotted routines ("korta.pkg_korta.get_empresa").
+//
+// Thread-safety: an OracleDialect is immutable once built; translate() is const.
+
+#include <cstddef>
+#include <functional>
+#include <list>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+
+namespace db::sqlite {
+
+class DialectError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Translation {
+    enum class Kind {
+        Statement, // one SQLite statement in statements[0]
+        Block,     // BEGIN ... END;: statements run in order, all-or-nothing, same binds
+        SetRole,   // SET ROLE <role> IDENTIFIED BY <password>: never cached, never logged
+    };
+    Kind kind = Kind::Statement;
+    std::vector<std::string> statements;
+    std::string role;     // SetRole only
+    std::string password; // SetRole only
+};
+
+class OracleDialect {
+public:
+    // Tells whether a dotted name (lower case, e.g. "korta.pkg_korta.get_empresa") is a routine
+    // of the connection rather than alias.column.
+    using RoutineLookup = std::function<bool(std::string_view dottedLowerName)>;
+
+    explicit OracleDialect(RoutineLookup isRoutine);
+
+    // Throws DialectError with a message that names the construct it cannot translate.
+    Translation translate(std::string_view oracleSql) const;
+
+private:
+    RoutineLookup m_isRoutine;
+};
+
+// Bounded LRU of translations keyed by SQL text. SetRole translations are never stored.
+class TranslationCache {
+public:
+    explicit TranslationCache(std::size_t capacity = 512);
+    // nullptr when absent; a hit becomes the most recent entry.
+    const Translation* find(std::string_view sql);
+    const Translation& insert(std::string sql, Translation translation);
+    void clear();
+    std::size_t size() const;
+
+private:
+    std::size_t m_capacity;
+    std::list<std::pair<std::string, Translation>> m_order; // most recent first
+    std::unordered_map<std::string_view, std::list<std::pair<std::string, Translation>>::iterator>
+        m_index;
+};
+
+// Registers, on a connection, the helper functions that translated statements call.
+// Returns SQLITE_OK or the engine's error code.
+int registerDialectFunctions(sqlite3* db);
+
+} // namespace db::sqlite
