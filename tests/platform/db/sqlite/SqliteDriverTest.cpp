@@ -1,0 +1,245 @@
+#include "TempDir.h"
+#include "db/DatabaseError.h"
+#include "db/sqlite/SqliteDriver.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <thread>
+
+using db::DatabaseError;
+using db::Variant;
+using db::sqlite::SqliteConnection;
+
+namespace {
+
+// Runs SQLite SQL directly on a handle; fails the test with the engine's message.
+void rawExec(sqlite3* handle, const char* sql)
+{
+    char* error = nullptr;
+    ASSERT_EQ(sqlite3_exec(handle, sql, nullptr, nullptr, &error), SQLITE_OK)
+        << (error ? error : "") << "\n" << sql;
+}
+
+std::vector<std::vector<Variant>> fetchAll(db::Connection& connection, const std::string& sql,
+                                           std::vector<std::pair<std::string, Variant>> binds = {})
+{
+    auto statement = connection.prepare(sql);
+    for (const auto& [name, value] : binds)
+        statement->bind(name, value);
+    std::vector<std::vector<Variant>> rows;
+    while (statement->step()) {
+        std::vector<Variant> row;
+        for (int i = 0; i < statement->columnCount(); ++i)
+            row.push_back(statement->value(i));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+class SqliteDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        connection = SqliteConnection::openFile(dir.file("erp.db"));
+        rawExec(connection->handle(),
+                "CREATE TABLE lote (id NUMBER(10) PRIMARY KEY, descricao VARCHAR2(60),"
+                " data DATE, valor NUMBER(15,2), relatorio BLOB);"
+                "INSERT INTO lote VALUES (1, 'Primeiro', 45658.5, 10.25, NULL);"
+                "INSERT INTO lote VALUES (2, NULL, NULL, NULL, NULL);");
+    }
+
+    testsupport::TempDir dir;
+    std::unique_ptr<SqliteConnection> connection;
+};
+
+TEST_F(SqliteDriverTest, ColumnTypesComeFromOracleDeclarations)
+{
+    auto statement = connection->prepare("select id, descricao, data, valor, relatorio, id + 1 soma "
+                                         "from lote where id = :id");
+    statement->bind("ID", 1);
+    ASSERT_TRUE(statement->step());
+    EXPECT_EQ(statement->column(0).type, db::FieldType::Integer);
+    EXPECT_EQ(statement->column(1).type, db::FieldType::Text);
+    EXPECT_EQ(statement->column(2).type, db::FieldType::DateTime);
+    EXPECT_EQ(statement->column(3).type, db::FieldType::Float);
+    EXPECT_EQ(statement->column(4).type, db::FieldType::Blob);
+    EXPECT_EQ(statement->column(5).type, db::FieldType::Unknown);
+    EXPECT_EQ(statement->value(2).type(), Variant::Type::DateTime);
+    EXPECT_EQ(statement->value(2).toText(), "01/01/2025 12:00:00");
+    EXPECT_EQ(statement->column(5).name, "soma");
+    EXPECT_FALSE(statement->step());
+}
+
+TEST_F(SqliteDriverTest, RepeatedParameterTakesOneValueWhateverTheCase)
+{
+    auto statement = connection->prepare(
+        "select count(*) from lote where id = :Codigo or id = :CODIGO + 1 or :codigo is null");
+    EXPECT_EQ(statement->parameterNames(), std::vector<std::string>{"Codigo"});
+    statement->bind("codigo", 1);
+    ASSERT_TRUE(statement->step());
+    EXPECT_EQ(statement->value(0).toInteger(), 2);
+}
+
+TEST_F(SqliteDriverTest, EmptyTextBindsAsNull)
+{
+    const auto rows = fetchAll(*connection, "select count(*) from lote where :texto is null",
+                               {{"texto", Variant("")}});
+    EXPECT_EQ(rows[0][0].toInteger(), 2);
+}
+
+TEST_F(SqliteDriverTest, BlobsAndDatesRoundTrip)
+{
+    const db::Blob pdf{'%', 'P', 'D', 'F', 0, 255};
+    auto update = connection->prepare("update lote set relatorio = :r, data = :d where id = 2");
+    update->bind("r", Variant(pdf));
+    update->bind("d", Variant::fromDate(2024, 2, 29, 8, 30));
+    EXPECT_FALSE(update->step());
+    EXPECT_EQ(update->rowsAffected(), 1);
+    const auto rows = fetchAll(*connection, "select relatorio, data from lote where id = 2");
+    EXPECT_EQ(rows[0][0].toBlob(), pdf);
+    EXPECT_EQ(rows[0][1].toText(), "29/02/2024 08:30:00");
+}
+
+TEST_F(SqliteDriverTest, DoubleQuotedUnknownNameFailsInsteadOfBecomingText)
+{
+    EXPECT_THROW(fetchAll(*connection, "select \"nao_existe\" from lote"), DatabaseError);
+}
+
+TEST_F(SqliteDriverTest, ErrorCarriesMessageCodeAndStatement)
+{
+    try {
+        fetchAll(*connection, "insert into lote (id) values (1)");
+        FAIL() << "expected a unique key violation";
+    } catch (const DatabaseError& e) {
+        EXPECT_NE(e.message().find("UNIQUE"), std::string::npos) << e.message();
+        EXPECT_EQ(e.nativeCode(), SQLITE_CONSTRAINT_PRIMARYKEY);
+        EXPECT_EQ(e.sql(), "insert into lote (id) values (1)");
+    }
+}
+
+TEST_F(SqliteDriverTest, CommentOnlyStatementDoesNothing)
+{
+    auto statement = connection->prepare("/* nada a fazer */");
+    EXPECT_FALSE(statement->step());
+    EXPECT_EQ(statement->rowsAffected(), 0);
+}
+
+TEST_F(SqliteDriverTest, BlockIsAllOrNothingAndLeavesOuterTransactionOpen)
+{
+    connection->beginTransaction();
+    connection->execute("update lote set descricao = 'antes' where id = 2");
+    EXPECT_THROW(connection->execute("BEGIN update lote set descricao = 'bloco' where id = 1; "
+                                     "insert into lote (id) values (2); END;"),
+                 DatabaseError);
+    EXPECT_TRUE(connection->inTransaction());
+    auto rows = fetchAll(*connection, "select descricao from lote order by id");
+    EXPECT_EQ(rows[0][0].toText(), "Primeiro");
+    EXPECT_EQ(rows[1][0].toText(), "antes");
+    connection->rollback();
+
+    auto block = connection->prepare("BEGIN update lote set valor = :v where id = 1; "
+                                     "update lote set valor = :v + 1 where id = 2; END;");
+    block->bind("V", 5);
+    EXPECT_FALSE(block->step());
+    rows = fetchAll(*connection, "select valor from lote order by id");
+    EXPECT_EQ(rows[0][0].toFloat(), 5);
+    EXPECT_EQ(rows[1][0].toFloat(), 6);
+    EXPECT_FALSE(connection->inTransaction());
+}
+
+TEST_F(SqliteDriverTest, SetRolePasswordNeverReachesAnError)
+{
+    // The ERP database checks the password; here a stand-in refuses every password.
+    sqlite3_create_function(
+        connection->handle(), "ora_set_role", 2, SQLITE_UTF8, nullptr,
+        [](sqlite3_context* ctx, int, sqlite3_value**) {
+            sqlite3_result_error(ctx, "ORA-01979: senha ausente ou inválida para a função", -1);
+        },
+        nullptr, nullptr);
+    try {
+        connection->execute("SET ROLE KORTA_USER IDENTIFIED BY SEGREDO123");
+        FAIL() << "expected the role to be refused";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(std::string(e.what()).find("SEGREDO123"), std::string::npos);
+        EXPECT_EQ(e.sql().find("SEGREDO123"), std::string::npos);
+        EXPECT_NE(e.message().find("ORA-01979"), std::string::npos);
+    }
+    EXPECT_EQ(connection->translate("SET ROLE KORTA_USER IDENTIFIED BY SEGREDO123")
+                  .find("SEGREDO123"),
+              std::string::npos);
+}
+
+TEST_F(SqliteDriverTest, RoutinesRegisteredLaterAreFoundAfterRefresh)
+{
+    sqlite3_create_function(
+        connection->handle(), "korta.pkg_teste.dobro", 1, SQLITE_UTF8, nullptr,
+        [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+            sqlite3_result_int64(ctx, 2 * sqlite3_value_int64(argv[0]));
+        },
+        nullptr, nullptr);
+    connection->refreshRoutines();
+    const auto rows = fetchAll(*connection, "select korta.pkg_teste.dobro(:n) from lote where id = 1",
+                               {{"n", Variant(21)}});
+    EXPECT_EQ(rows[0][0].toInteger(), 42);
+}
+
+TEST_F(SqliteDriverTest, SecondSessionWaitsForLockThenSucceeds)
+{
+    auto other = SqliteConnection::openFile(dir.file("erp.db"));
+    connection->beginTransaction();
+    connection->execute("update lote set valor = 1 where id = 1");
+
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        connection->commit();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    other->execute("update lote set valor = 2 where id = 1");
+    const auto waited = std::chrono::steady_clock::now() - start;
+    releaser.join();
+
+    EXPECT_GE(waited, std::chrono::milliseconds(200));
+    EXPECT_EQ(fetchAll(*connection, "select valor from lote where id = 1")[0][0].toFloat(), 2);
+}
+
+TEST_F(SqliteDriverTest, SecondSessionFailsClearlyWhenLockIsNeverReleased)
+{
+    auto other = SqliteConnection::openFile(dir.file("erp.db"));
+    other->setBusyTimeout(100);
+    connection->beginTransaction();
+    connection->execute("update lote set valor = 1 where id = 1");
+    try {
+        other->execute("update lote set valor = 2 where id = 1");
+        FAIL() << "expected a busy error";
+    } catch (const DatabaseError& e) {
+        EXPECT_NE(e.message().find("busy"), std::string::npos) << e.message();
+    }
+    connection->rollback();
+}
+
+TEST(SqliteAdoptTest, DetachedHandleStaysUsableByItsOwner)
+{
+    testsupport::TempDir dir;
+    sqlite3* host = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.file("host.db").c_str(), &host), SQLITE_OK);
+    rawExec(host, "CREATE TABLE t (x NUMBER(10)); BEGIN; INSERT INTO t VALUES (1);");
+    {
+        auto adopted = SqliteConnection::adopt(host);
+        // A transaction the host opened counts as ours.
+        EXPECT_TRUE(adopted->inTransaction());
+        adopted->execute("insert into t values (2)");
+        adopted->commit();
+        EXPECT_FALSE(adopted->ownsHandle());
+    }
+    rawExec(host, "INSERT INTO t VALUES (3)");
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(host, "SELECT count(*) FROM t", -1, &stmt, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(stmt, 0), 3);
+    sqlite3_finalize(stmt);
+    EXPECT_EQ(sqlite3_close(host), SQLITE_OK);
+}
+
+} // namespace
