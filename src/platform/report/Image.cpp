@@ -1,0 +1,14 @@
+#include "Image.h"
+
+#include "Layout_p.h"
+
+namespace report {
+
+void Image::build(detail::BandBuilder& builder, const PrintContext&) const
+{
+    if (m_picture.isNull())
+        return;
+    builder.add(ImageItem{builder.rectOf(*this), m_picture, m_stretch});
+}
+
+} // namespace report
