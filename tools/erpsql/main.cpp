@@ -1,0 +1,243 @@
+// erpsql: runs Oracle-dialect statements against an ERP database through the application's
+// SQLite driver, like a small sqlplus.
+//
+//   erpsql --db DIR --user U [-p NAME=VALUE]... [-D COLUMN]... [--translate] [--csv] [STATEMENT]
+//
+// Without STATEMENT, statements are read from standard input (see SqlScript.h).
+// -p NAME=text binds text, -p NAME:n=1.5 a number, -p NAME:d=dd/mm/yyyy[ hh:nn:ss] a date.
+// -D COLUMN shows a computed column (which carries no declared type) as a date.
+// --translate prints the SQLite text instead of running the statement.
+
+#include "SqlScript.h"
+
+#include "db/DatabaseError.h"
+#include "db/sqlite/SqliteDriver.h"
+#include "erpdb.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Options {
+    std::string dir;
+    std::string user;
+    std::vector<std::pair<std::string, db::Variant>> binds;
+    std::vector<std::string> dateColumns;
+    bool translate = false;
+    bool csv = false;
+    std::string statement;
+};
+
+const char* kUsage =
+    "usage: erpsql --db DIR --user USER [-p NAME=VALUE | -p NAME:n=NUMBER | -p NAME:d=DATE]...\n"
+    "              [-D COLUMN]... [--translate] [--csv] [STATEMENT]\n"
+    "Runs Oracle-dialect statements on an ERP database; without STATEMENT reads them from\n"
+    "standard input (';' at the end of a line or a line with '/' ends one).\n";
+
+bool sameNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) ==
+                      std::toupper(static_cast<unsigned char>(y));
+           });
+}
+
+std::pair<std::string, db::Variant> parseBind(const std::string& spec)
+{
+    const auto eq = spec.find('=');
+    if (eq == std::string::npos || eq == 0)
+        throw std::invalid_argument("bad parameter '" + spec + "': expected NAME=VALUE");
+    std::string name = spec.substr(0, eq);
+    const std::string value = spec.substr(eq + 1);
+    if (name.size() > 2 && name[name.size() - 2] == ':') {
+        const char kind = name.back();
+        name.resize(name.size() - 2);
+        if (kind == 'n')
+            return {name, db::Variant(db::Variant(value).toFloat())};
+        if (kind == 'd')
+            return {name, db::Variant::fromDateTime(db::parseDateTime(value))};
+        throw std::invalid_argument("bad parameter type ':" + std::string(1, kind) +
+                                    "': use :n for numbers or :d for dates");
+    }
+    return {name, db::Variant(value)};
+}
+
+Options parseArguments(int argc, char** argv)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto next = [&]() -> std::string {
+            if (i + 1 >= argc)
+                throw std::invalid_argument(arg + " needs a value");
+            return argv[++i];
+        };
+        if (arg == "--db")
+            options.dir = next();
+        else if (arg == "--user")
+            options.user = next();
+        else if (arg == "-p")
+            options.binds.push_back(parseBind(next()));
+        else if (arg == "-D")
+            options.dateColumns.push_back(next());
+        else if (arg == "--translate")
+            options.translate = true;
+        else if (arg == "--csv")
+            options.csv = true;
+        else if (arg == "-h" || arg == "--help") {
+            std::cout << kUsage;
+            std::exit(0);
+        } else if (!arg.empty() && arg[0] == '-')
+            throw std::invalid_argument("unknown option " + arg);
+        else if (options.statement.empty())
+            options.statement = arg;
+        else
+            throw std::invalid_argument("give one statement, or none to read standard input");
+    }
+    if (options.dir.empty() || options.user.empty())
+        throw std::invalid_argument("--db and --user are required");
+    return options;
+}
+
+std::string csvField(const std::string& text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string::npos)
+        return text;
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + '"';
+}
+
+std::string shown(const db::Variant& value, bool asDate)
+{
+    if (value.isNull())
+        return {};
+    if (value.type() == db::Variant::Type::DateTime || (asDate && value.isNumber()))
+        return db::formatDateTime(value.toDateTime(), "dd/mm/yyyy hh:nn:ss");
+    if (value.type() == db::Variant::Type::Blob)
+        return "<blob " + std::to_string(value.toBlob().size()) + " bytes>";
+    return value.toText();
+}
+
+void run(db::sqlite::SqliteConnection& connection, const Options& options,
+         const std::string& sql)
+{
+    if (options.translate) {
+        std::cout << connection.translate(sql) << "\n";
+        return;
+    }
+    auto statement = connection.prepare(sql);
+    for (const auto& [name, value] : options.binds)
+        statement->bind(name, value);
+
+    std::vector<std::vector<std::string>> rows;
+    while (statement->step()) {
+        std::vector<std::string> row;
+        for (int i = 0; i < statement->columnCount(); ++i) {
+            const std::string column = statement->column(i).name;
+            const bool asDate = std::any_of(options.dateColumns.begin(), options.dateColumns.end(),
+                                            [&](const std::string& c) { return sameNoCase(c, column); });
+            row.push_back(shown(statement->value(i), asDate));
+        }
+        rows.push_back(std::move(row));
+    }
+    const int columns = statement->columnCount();
+    if (columns == 0) {
+        std::cout << statement->rowsAffected() << " row(s) affected\n";
+        return;
+    }
+    std::vector<std::string> header;
+    for (int i = 0; i < columns; ++i)
+        header.push_back(statement->column(i).name);
+
+    if (options.csv) {
+        for (int i = 0; i < columns; ++i)
+            std::cout << (i ? "," : "") << csvField(header[static_cast<std::size_t>(i)]);
+        std::cout << "\n";
+        for (const auto& row : rows) {
+            for (int i = 0; i < columns; ++i)
+                std::cout << (i ? "," : "") << csvField(row[static_cast<std::size_t>(i)]);
+            std::cout << "\n";
+        }
+        return;
+    }
+    std::vector<std::size_t> width(header.size());
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        width[i] = header[i].size();
+        for (const auto& row : rows)
+            width[i] = std::max(width[i], row[i].size());
+    }
+    auto printRow = [&](const std::vector<std::string>& row) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            std::cout << (i ? " | " : "") << row[i];
+            if (i + 1 < row.size())
+                std::cout << std::string(width[i] - row[i].size(), ' ');
+        }
+        std::cout << "\n";
+    };
+    printRow(header);
+    for (std::size_t i = 0; i < header.size(); ++i)
+        std::cout << (i ? "-+-" : "") << std::string(width[i], '-');
+    std::cout << "\n";
+    for (const auto& row : rows)
+        printRow(row);
+    std::cout << "(" << rows.size() << " row" << (rows.size() == 1 ? "" : "s") << ")\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    try {
+        options = parseArguments(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "erpsql: " << e.what() << "\n" << kUsage;
+        return 2;
+    }
+
+    erpdb_session* session = nullptr;
+    if (erpdb_open(options.dir.c_str(), options.user.c_str(), &session) != 0) {
+        std::cerr << "erpsql: " << erpdb_errmsg(session) << "\n";
+        erpdb_close(session);
+        return 1;
+    }
+    int status = 0;
+    try {
+        auto connection =
+            db::sqlite::SqliteConnection::adopt(static_cast<sqlite3*>(erpdb_native(session)));
+        std::vector<std::string> statements;
+        if (!options.statement.empty()) {
+            statements.push_back(options.statement);
+        } else {
+            const std::string script((std::istreambuf_iterator<char>(std::cin)),
+                                     std::istreambuf_iterator<char>());
+            statements = erpsql::splitScript(script);
+        }
+        for (const auto& sql : statements) {
+            try {
+                run(*connection, options, sql);
+            } catch (const db::DatabaseError& e) {
+                std::cerr << "ERROR: " << e.message() << "\n";
+                status = 1;
+            }
+        }
+        connection->release();
+    } catch (const std::exception& e) {
+        std::cerr << "ERROR: " << e.what() << "\n";
+        status = 1;
+    }
+    erpdb_close(session);
+    return status;
+}
