@@ -35,6 +35,10 @@ public:
         }
         operator const std::string&() const { return m_lines.at(m_index); }
         const std::string& str() const { return m_lines.at(m_index); }
+        friend bool operator==(const LineRef& line, std::string_view text)
+        {
+            return line.str() == text;
+        }
 
     private:
         friend class SqlLines;
