@@ -1,10 +1,15 @@
 #include "DataSource.h"
 
+#include "db/DisplayFormat.h"
+
 namespace report {
 
 std::string DataSource::displayText(std::string_view name) const
 {
-    return value(name).toText();
+    const db::Variant v = value(name);
+    if (v.type() == db::Variant::Type::Float)
+        return db::DisplayFormat::defaultText(v.toFloat());
+    return v.toText();
 }
 
 } // namespace report

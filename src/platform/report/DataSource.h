@@ -8,6 +8,9 @@
 //
 // value() throws std::out_of_range naming the field when the source has no such field.
 // Field names compare without regard to case.
+//
+// beginRun() and endRun() bracket one print run (endRun also after a failure, and must not
+// throw): a source over a screen's dataset keeps its controls still and puts the cursor back.
 
 #include "db/Variant.h"
 
@@ -20,6 +23,9 @@ class DataSource {
 public:
     virtual ~DataSource() = default;
 
+    virtual void beginRun() {}
+    virtual void endRun() noexcept {}
+
     virtual void first() = 0;
     virtual void next() = 0;
     virtual void prior() = 0;
@@ -29,7 +35,8 @@ public:
     virtual bool hasField(std::string_view name) const = 0;
     virtual db::Variant value(std::string_view name) const = 0;
     // The text a user sees for the field when the report element has no format of its own
-    // (the dataset's display format, for example). Defaults to the value's plain text.
+    // (the dataset's display format, for example). Defaults to numbers with a decimal comma
+    // and no grouping ("1234,5"), dates "dd/mm/yyyy" (with the time when there is one).
     virtual std::string displayText(std::string_view name) const;
 };
 

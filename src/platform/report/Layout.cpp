@@ -350,8 +350,18 @@ Document LayoutEngine::run()
 
     DataSource* data = m_report.dataSource();
     m_context.data = data;
-    if (data)
+    struct RunGuard {
+        DataSource* data;
+        ~RunGuard()
+        {
+            if (data)
+                data->endRun();
+        }
+    } guard{data};
+    if (data) {
+        data->beginRun();
         data->first();
+    }
     if (m_report.beforePrint)
         m_report.beforePrint(m_report);
     const bool empty = data && data->isEmpty();

@@ -152,9 +152,10 @@ void Renderer::writePdf(const Document& document, const std::string& path)
 
 void Renderer::setUpPrinter(QPrinter& printer, PageSize size, Orientation orientation)
 {
-    printer.setFullPage(true);
     printer.setPageLayout(QPageLayout(qtPageSize(size), qtOrientation(orientation),
                                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    // After the layout: setting a page layout turns full-page drawing off again.
+    printer.setFullPage(true);
 }
 
 void Renderer::print(const Document& document, QPrinter& printer)
