@@ -1,0 +1,43 @@
+// Main of the GUI test binaries: one offscreen QApplication per binary, created before any
+// widget. A test that leaves a top-level window visible or a modal loop open fails, so a
+// leak shows where it happens instead of in a later test.
+#include <QApplication>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class WindowLeakListener : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            ADD_FAILURE() << "a modal window is still open: "
+                          << modal->objectName().toStdString();
+            modal->hide();
+        }
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && !(w->windowFlags() & Qt::Popup) &&
+                !w->testAttribute(Qt::WA_DontShowOnScreen)) {
+                ADD_FAILURE() << "a window is still visible: " << w->objectName().toStdString()
+                              << " (" << w->metaObject()->className() << ")";
+                w->hide();
+            }
+            if (w->isVisible() && (w->windowFlags() & Qt::Popup))
+                w->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new WindowLeakListener);
+    return RUN_ALL_TESTS();
+}
