@@ -16,7 +16,8 @@ Interaction defaults()
     Interaction hooks;
     hooks.choosePrinter = [](QPrinter& printer, int pageCount) {
         QPrintDialog dialog(&printer);
-        dialog.setMinMax(1, std::max(1, pageCount));
+        if (pageCount > 0) // unknown (0) when the dialog comes before the run
+            dialog.setMinMax(1, pageCount);
         return dialog.exec() == QDialog::Accepted;
     };
     hooks.askPdfFileName = [](QWidget* parent, const std::string& suggestedPath) {

@@ -22,7 +22,8 @@ namespace report {
 class PreviewDialog;
 
 struct Interaction {
-    // Shows the print dialog for the printer; false when the user cancels.
+    // Shows the print dialog for the printer; false when the user cancels. pageCount is 0
+    // when the dialog comes before the report is laid out (Report::print).
     std::function<bool(QPrinter& printer, int pageCount)> choosePrinter;
     // Asks where to save a PDF; an empty name means the user cancelled.
     std::function<std::string(QWidget* parent, const std::string& suggestedPath)> askPdfFileName;

@@ -160,6 +160,8 @@ void Renderer::setUpPrinter(QPrinter& printer, PageSize size, Orientation orient
 
 void Renderer::print(const Document& document, QPrinter& printer)
 {
+    if (document.pages.empty())
+        return; // a printer would eject a blank sheet
     int from = 1;
     int to = document.pageCount();
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {

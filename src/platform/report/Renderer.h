@@ -27,8 +27,8 @@ public:
 
     // Sets the printer to the report's paper, orientation and full-page drawing.
     static void setUpPrinter(QPrinter& printer, PageSize size, Orientation orientation);
-    // Prints the pages the printer's range selects (all when it selects none). Throws
-    // ReportError when printing cannot start.
+    // Prints the pages the printer's range selects (all when it selects none); a document
+    // without pages prints nothing. Throws ReportError when printing cannot start.
     static void print(const Document& document, QPrinter& printer);
 };
 

@@ -203,6 +203,45 @@ TEST_F(PdfTest, CancelledPrintDialogPrintsNothingAndRunsNoEvent)
     EXPECT_FALSE(ran);
 }
 
+TEST_F(PdfTest, EmptyReportThatPrintsNothingSendsNoPageToThePrinter)
+{
+    rep.setPrintIfEmpty(false);
+    const std::string path = dir.file("vazio.pdf");
+    Interaction hooks;
+    hooks.choosePrinter = [&](QPrinter& printer, int) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(path));
+        return true;
+    };
+    ScopedInteraction scripted(hooks);
+    EXPECT_TRUE(rep.printToPrinter(true));
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(InteractionTest, ScopedHooksArePutBackAndEmptyHooksKeepTheDefaults)
+{
+    std::vector<std::string> calls;
+    auto hook = [&](std::string name) {
+        Interaction hooks;
+        hooks.choosePrinter = [&calls, name](QPrinter&, int) {
+            calls.push_back(name);
+            return false;
+        };
+        return hooks;
+    };
+    QPrinter printer;
+    ScopedInteraction outer(hook("outer"));
+    {
+        ScopedInteraction inner(hook("inner"));
+        interaction().choosePrinter(printer, 1);
+        EXPECT_TRUE(static_cast<bool>(interaction().showPreview));
+        EXPECT_TRUE(static_cast<bool>(interaction().askPdfFileName));
+        EXPECT_TRUE(static_cast<bool>(interaction().reportError));
+    }
+    interaction().choosePrinter(printer, 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"inner", "outer"}));
+}
+
 TEST_F(PdfTest, PrinterPageRangePrintsOnlyThosePages)
 {
     addRows(70); // 3 pages
