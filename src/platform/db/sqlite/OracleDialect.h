@@ -67,6 +67,8 @@ public:
     explicit TranslationCache(std::size_t capacity = 512);
     // nullptr when absent; a hit becomes the most recent entry.
     const Translation* find(std::string_view sql);
+    // Stores and returns the entry. A SetRole translation (or any, with capacity 0) is not
+    // stored: the returned reference is to a copy that the next insert or clear() replaces.
     const Translation& insert(std::string sql, Translation translation);
     void clear();
     std::size_t size() const;
@@ -76,6 +78,7 @@ private:
     std::list<std::pair<std::string, Translation>> m_order; // most recent first
     std::unordered_map<std::string_view, std::list<std::pair<std::string, Translation>>::iterator>
         m_index;
+    Translation m_unstored;
 };
 
 // Registers, on a connection, the helper functions that translated statements call.
