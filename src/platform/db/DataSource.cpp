@@ -126,9 +126,11 @@ void DataSource::datasetUpdateRecord()
     }
 }
 
-void DataSource::datasetDestroyed()
+void DataSource::datasetDestroyed(bool notify)
 {
     m_dataSet = nullptr;
+    if (!notify)
+        return;
     datasetActiveChanged();
     datasetStateChanged();
     datasetRecordChanged();

@@ -110,7 +110,7 @@ private:
     void datasetFieldChanged(Field& field);
     void datasetStateChanged();
     void datasetUpdateRecord();
-    void datasetDestroyed();
+    void datasetDestroyed(bool notify);
     template <class Call>
     void forEachObserver(Call call);
 

@@ -88,19 +88,21 @@ Query::Query(std::string name)
 
 Query::~Query()
 {
+    bool told = true; // close() tells the data sources
     try {
         close();
     } catch (...) {
         // A destructor must not throw: forget the rows whatever beforeClose said.
         releaseCursor();
         m_state = DataState::Inactive;
+        told = false;
     }
     if (m_database)
         m_database->unregisterDataset(this);
     if (m_updateObject)
         m_updateObject->detach(this);
     for (DataSource* source : std::vector<DataSource*>(d->dataSources))
-        source->datasetDestroyed();
+        source->datasetDestroyed(!told);
 }
 
 void Query::setDatabaseName(std::string name)
