@@ -1,0 +1,58 @@
+#pragma once
+// The binding of one data-aware control to one field of a DataSource's dataset.
+//
+// The field is found by name (case-insensitive) whenever the dataset opens; field() is
+// nullptr while the dataset is closed, the source is unbound or the name is unknown. The
+// control supplies three callbacks: show (re-read the field: record, field or active change),
+// stateChanged, and write (put the pending input into the field; throwing stops a post).
+// `modified` is the control's "input not written yet" flag: a show clears it, write() runs
+// only while it is set.
+
+#include "db/DataSource.h"
+
+#include <functional>
+#include <string>
+
+namespace ui {
+
+class FieldDataLink : public db::DataSourceObserver {
+public:
+    FieldDataLink() = default;
+
+    void setDataSource(db::DataSource* source);
+    void setFieldName(std::string name);
+    const std::string& fieldName() const { return m_fieldName; }
+    db::Field* field() const { return m_field; }
+    db::Query* dataSet() const;
+    bool isActive() const { return dataSet() && dataSet()->isActive(); }
+    bool isEditing() const;
+
+    // The user starts changing the control: true when the field can take a value now (the
+    // dataset is put into Edit when its source allows). Exceptions of the dataset's edit()
+    // (an Abort from beforeEdit) propagate.
+    bool edit();
+    // Writes the pending input when there is some (modified), then clears the flag.
+    void updateData();
+
+    bool modified = false;
+    std::function<void()> show;
+    std::function<void()> write;
+    std::function<void()> onStateChanged;
+
+protected:
+    void activeChanged(bool active) override;
+    void recordChanged() override;
+    void fieldChanged(db::Field& field) override;
+    void stateChanged(db::DataState state) override;
+    void updateRecord() override;
+
+private:
+    void resolve();
+    void refresh();
+
+    std::string m_fieldName;
+    db::Field* m_field = nullptr;
+    bool m_writing = false;
+};
+
+} // namespace ui
