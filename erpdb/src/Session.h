@@ -1,0 +1,101 @@
+#pragma once
+// A session of the ERP database: one SQLite connection on main.db with the schema files
+// attached under their names, the functions of the ERP database registered on it, a session
+// user, and the session's package state (current company, language parameters, enabled roles,
+// pending accounting inconsistencies). Sequences are served from sequences.db through a
+// connection of the session's own, so a rollback on the main connection never returns a value.
+//
+// A session belongs to one thread at a time.
+
+#include "Nls.h"
+#include "Sql.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace erpdb {
+
+// Schema files, in the order they are attached.
+extern const char* const kSchemas[6];
+
+struct PendingInconsistency {
+    Value codigoEmpresa, data, chave, especie, documento, descricaoErro;
+};
+
+class Session {
+public:
+    struct Options {
+        // Opens a directory that init is still building (no format mark yet).
+        bool duringInit = false;
+    };
+
+    // Throws std::runtime_error with a message fit for a person; creates nothing.
+    static std::unique_ptr<Session> open(const std::string& dir, const std::string& user,
+                                         const Options& options);
+    static std::unique_ptr<Session> open(const std::string& dir, const std::string& user)
+    {
+        return open(dir, user, Options{});
+    }
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    sqlite3* db() const { return m_db; }
+    const std::string& user() const { return m_user; }
+    const std::string& dir() const { return m_dir; }
+    long long sessionId() const { return m_sessionId; }
+
+    // The server clock as a day count (local time, whole seconds), or the fixed value set for
+    // tests and demo builds.
+    double clock() const;
+    void setFixedClock(double dayCount) { m_fixedClock = dayCount; }
+    void useRealClock() { m_fixedClock.reset(); }
+
+    Statement prepare(std::string_view sql) { return m_statements->prepare(sql); }
+
+    // Sequences: names are "SCHEMA.NAME" in any case; an unqualified name is looked up in the
+    // user's schema, then in any schema that has exactly one sequence of that name.
+    long long nextval(std::string_view name);
+    long long currval(std::string_view name);
+    // Moves every sequence past the highest key of the column it feeds.
+    void alignSequences();
+
+    // Package state.
+    std::optional<double> currentCompany;
+    Nls nls;
+    std::set<std::string> enabledRoles;
+    std::vector<PendingInconsistency> pendingInconsistencies;
+
+private:
+    Session() = default;
+    std::string resolveSequence(std::string_view name);
+
+    sqlite3* m_db = nullptr;
+    sqlite3* m_sequences = nullptr;
+    std::string m_dir;
+    std::string m_user;
+    long long m_sessionId = 0;
+    std::optional<double> m_fixedClock;
+    std::unique_ptr<StatementCache> m_statements;
+    std::unique_ptr<StatementCache> m_sequenceStatements;
+    std::map<std::string, long long> m_currval;
+};
+
+// Registers every function of the ERP database on the session's connection.
+void registerFunctions(Session& session);
+void registerBuiltins(Session& session);
+void registerPackages(Session& session);
+void registerStockFunctions(Session& session);
+
+// Path helpers.
+std::string schemaFile(const std::string& dir, const std::string& schema);
+std::string mainFile(const std::string& dir);
+std::string sequencesFile(const std::string& dir);
+
+} // namespace erpdb
