@@ -1,0 +1,295 @@
+// erpdb: builds and checks ERP database directories.
+//
+//   erpdb init [--demo | --scale N] [--force] [--today DD/MM/YYYY] [--user NAME]... DIR
+//   erpdb passwd [--role ROLE] DIR
+//   erpdb check DIR [USER]
+//   erpdb sql DIR USER "SQLITE STATEMENT"
+//
+// The password of role KORTA_USER is a setting of the installation: it is read from the
+// environment variable ERPDB_ROLE_PASSWORD, or from the first line of the file named by
+// --role-password-file, never from the command line (where other users could see it).
+
+#include "erpdb.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+void usage()
+{
+    std::fputs(
+        "usage:\n"
+        "  erpdb init [--demo | --scale N] [--force] [--today DD/MM/YYYY] [--user NAME]...\n"
+        "             [--role-password-file FILE] DIR\n"
+        "      builds an ERP database in DIR: empty, the demo installation, or the demo plus N\n"
+        "      purchase requests in N/10 batches for benchmarks\n"
+        "  erpdb passwd [--role ROLE] [--role-password-file FILE] DIR\n"
+        "      replaces the password of role KORTA_USER (or ROLE)\n"
+        "  erpdb check DIR [USER]\n"
+        "      opens a session and prints what the database holds\n"
+        "  erpdb sql DIR USER \"STATEMENT\"\n"
+        "      runs SQLite statements (not Oracle SQL: see erpsql) in a session, printing rows\n"
+        "\n"
+        "The role password comes from ERPDB_ROLE_PASSWORD or from the first line of\n"
+        "--role-password-file.\n",
+        stderr);
+}
+
+bool readPassword(const std::string& file, std::string& password)
+{
+    if (!file.empty()) {
+        std::ifstream in(file);
+        if (!in || !std::getline(in, password)) {
+            std::fprintf(stderr, "erpdb: cannot read the password file %s\n", file.c_str());
+            return false;
+        }
+        while (!password.empty() && (password.back() == '\r' || password.back() == ' '))
+            password.pop_back();
+    } else if (const char* env = std::getenv("ERPDB_ROLE_PASSWORD")) {
+        password = env;
+    }
+    if (password.empty()) {
+        std::fputs("erpdb: the password of role KORTA_USER is not set; set ERPDB_ROLE_PASSWORD or "
+                   "use --role-password-file\n",
+                   stderr);
+        return false;
+    }
+    return true;
+}
+
+// DD/MM/YYYY as a day count (30/12/1899 is 0).
+bool parseDay(const std::string& text, double& day)
+{
+    int d = 0, m = 0, y = 0;
+    if (std::sscanf(text.c_str(), "%d/%d/%d", &d, &m, &y) != 3 || m < 1 || m > 12 || d < 1 ||
+        d > 31 || y < 1900)
+        return false;
+    // Days from 1970-01-01 (H. Hinnant), then to the 1899-12-30 epoch.
+    const int yy = y - (m <= 2);
+    const int era = yy / 400;
+    const int yoe = yy - era * 400;
+    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    day = static_cast<double>(era * 146097 + doe - 719468 + 25569);
+    return true;
+}
+
+int init(int argc, char** argv)
+{
+    erpdb_init_options options{};
+    options.size = sizeof options;
+    options.content = ERPDB_CONTENT_EMPTY;
+    std::string dir, passwordFile;
+    std::vector<std::string> users;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--demo") {
+            options.content = ERPDB_CONTENT_DEMO;
+        } else if (arg == "--scale" && i + 1 < argc) {
+            options.content = ERPDB_CONTENT_SCALE;
+            options.scale_requests = std::strtol(argv[++i], nullptr, 10);
+            if (options.scale_requests < 1) {
+                std::fputs("erpdb: --scale needs a number of requests of at least 1\n", stderr);
+                return 2;
+            }
+        } else if (arg == "--force") {
+            options.flags |= ERPDB_INIT_FORCE;
+        } else if (arg == "--today" && i + 1 < argc) {
+            if (!parseDay(argv[++i], options.today)) {
+                std::fprintf(stderr, "erpdb: --today wants DD/MM/YYYY, not %s\n", argv[i]);
+                return 2;
+            }
+        } else if (arg == "--user" && i + 1 < argc) {
+            users.emplace_back(argv[++i]);
+        } else if (arg == "--role-password-file" && i + 1 < argc) {
+            passwordFile = argv[++i];
+        } else if (!arg.empty() && arg[0] != '-' && dir.empty()) {
+            dir = arg;
+        } else {
+            usage();
+            return 2;
+        }
+    }
+    if (dir.empty()) {
+        usage();
+        return 2;
+    }
+    std::string password;
+    if (!readPassword(passwordFile, password))
+        return 2;
+    options.role_password = password.c_str();
+    std::vector<const char*> userList;
+    for (const auto& u : users)
+        userList.push_back(u.c_str());
+    userList.push_back(nullptr);
+    options.users = userList.data();
+    if (erpdb_init(dir.c_str(), &options) != 0) {
+        std::fprintf(stderr, "erpdb: %s\n", erpdb_errmsg(nullptr));
+        return 1;
+    }
+    std::printf("ERP database created in %s\n", dir.c_str());
+    return 0;
+}
+
+int passwd(int argc, char** argv)
+{
+    std::string dir, passwordFile, role = "KORTA_USER";
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--role" && i + 1 < argc)
+            role = argv[++i];
+        else if (arg == "--role-password-file" && i + 1 < argc)
+            passwordFile = argv[++i];
+        else if (!arg.empty() && arg[0] != '-' && dir.empty())
+            dir = arg;
+        else {
+            usage();
+            return 2;
+        }
+    }
+    if (dir.empty()) {
+        usage();
+        return 2;
+    }
+    std::string password;
+    if (!readPassword(passwordFile, password))
+        return 2;
+    if (erpdb_set_role_password(dir.c_str(), role.c_str(), password.c_str()) != 0) {
+        std::fprintf(stderr, "erpdb: %s\n", erpdb_errmsg(nullptr));
+        return 1;
+    }
+    std::printf("password of role %s replaced\n", role.c_str());
+    return 0;
+}
+
+int check(int argc, char** argv)
+{
+    if (argc < 3 || argc > 4) {
+        usage();
+        return 2;
+    }
+    erpdb_session* session = nullptr;
+    if (erpdb_open(argv[2], argc == 4 ? argv[3] : "KORTA", &session) != 0) {
+        std::fprintf(stderr, "erpdb: %s\n", erpdb_errmsg(nullptr));
+        return 1;
+    }
+    auto* db = static_cast<sqlite3*>(erpdb_native(session));
+    const char* counts[][2] = {
+        {"companies", "SELECT count(*) FROM korta_fis.EMPRESA"},
+        {"users", "SELECT count(*) FROM korta.USUARIO"},
+        {"employees", "SELECT count(*) FROM korta_rh.FUNCIONARIO"},
+        {"warehouses", "SELECT count(*) FROM korta_mat.ALMOXARIFADO"},
+        {"materials", "SELECT count(*) FROM korta_mat.MATERIAL"},
+        {"stock movements", "SELECT count(*) FROM korta_mat.MOVIMENTO_ESTOQUE"},
+        {"purchase orders", "SELECT count(*) FROM korta_mat.ORDEM_COMPRA"},
+        {"batches", "SELECT count(*) FROM korta_mat.SOLICITACAO_LOTE"},
+        {"requests", "SELECT count(*) FROM korta_mat.SOLICITACAO_COMPRA"},
+    };
+    std::printf("ERP database %s, session user %s\n", argv[2], erpdb_user(session));
+    int rc = 0;
+    for (const auto& c : counts) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, c[1], -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW) {
+            std::printf("  %-16s %lld\n", c[0], static_cast<long long>(sqlite3_column_int64(stmt, 0)));
+        } else {
+            std::fprintf(stderr, "erpdb: %s\n", sqlite3_errmsg(db));
+            rc = 1;
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_stmt* check = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA foreign_key_check", -1, &check, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(check) == SQLITE_ROW) {
+            std::fprintf(stderr, "erpdb: broken reference in %s\n",
+                         reinterpret_cast<const char*>(sqlite3_column_text(check, 0)));
+            rc = 1;
+        }
+    }
+    sqlite3_finalize(check);
+    erpdb_close(session);
+    return rc;
+}
+
+int sql(int argc, char** argv)
+{
+    if (argc != 5) {
+        usage();
+        return 2;
+    }
+    erpdb_session* session = nullptr;
+    if (erpdb_open(argv[2], argv[3], &session) != 0) {
+        std::fprintf(stderr, "erpdb: %s\n", erpdb_errmsg(nullptr));
+        return 1;
+    }
+    auto* db = static_cast<sqlite3*>(erpdb_native(session));
+    const char* tail = argv[4];
+    int rc = 0;
+    while (tail && *tail) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, tail, -1, &stmt, &tail) != SQLITE_OK) {
+            std::fprintf(stderr, "erpdb: %s\n", sqlite3_errmsg(db));
+            rc = 1;
+            break;
+        }
+        if (!stmt)
+            continue;
+        const int columns = sqlite3_column_count(stmt);
+        for (int c = 0; c < columns; ++c)
+            std::printf("%s%s", c ? "|" : "", sqlite3_column_name(stmt, c));
+        if (columns)
+            std::printf("\n");
+        int step;
+        while ((step = sqlite3_step(stmt)) == SQLITE_ROW) {
+            for (int c = 0; c < columns; ++c) {
+                const auto* text = sqlite3_column_text(stmt, c);
+                std::printf("%s%s", c ? "|" : "",
+                            sqlite3_column_type(stmt, c) == SQLITE_BLOB
+                                ? "<blob>"
+                                : text ? reinterpret_cast<const char*>(text) : "NULL");
+            }
+            std::printf("\n");
+        }
+        if (step != SQLITE_DONE) {
+            std::fprintf(stderr, "erpdb: %s\n", sqlite3_errmsg(db));
+            rc = 1;
+        }
+        sqlite3_finalize(stmt);
+        if (rc)
+            break;
+    }
+    erpdb_close(session);
+    return rc;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        usage();
+        return 2;
+    }
+    const std::string command = argv[1];
+    if (command == "init")
+        return init(argc, argv);
+    if (command == "passwd")
+        return passwd(argc, argv);
+    if (command == "check")
+        return check(argc, argv);
+    if (command == "sql")
+        return sql(argc, argv);
+    if (command == "--help" || command == "-h" || command == "help") {
+        usage();
+        return 0;
+    }
+    usage();
+    return 2;
+}
