@@ -10,6 +10,7 @@ struct TreeBuilder {
     const std::vector<Token>& tokens;
     std::size_t end;
     std::size_t i;
+    std::vector<std::uint32_t> closing; // for each '(' the index of its ')', else 0
 
     Node tokenNode(const Token& t)
     {
@@ -32,6 +33,8 @@ struct TreeBuilder {
             if (t.kind == Tok::LParen) {
                 Node g = tokenNode(t);
                 g.kind = NodeKind::Group;
+                if (closing[i] > i)
+                    g.children.reserve(closing[i] - i - 1);
                 ++i;
                 level(g.children, Kw::None, true, depth + 1);
                 if (i >= end)
@@ -119,7 +122,17 @@ void fail(const std::string& what)
 
 std::vector<Node> buildTree(const std::vector<Token>& tokens, std::size_t begin, std::size_t end)
 {
-    TreeBuilder b{tokens, end, begin};
+    TreeBuilder b{tokens, end, begin, std::vector<std::uint32_t>(end, 0)};
+    // Matching parentheses first, so every group's children are allocated once.
+    std::vector<std::uint32_t> open;
+    for (std::size_t k = begin; k < end; ++k) {
+        if (tokens[k].kind == Tok::LParen) {
+            open.push_back(static_cast<std::uint32_t>(k));
+        } else if (tokens[k].kind == Tok::RParen && !open.empty()) {
+            b.closing[open.back()] = static_cast<std::uint32_t>(k);
+            open.pop_back();
+        }
+    }
     std::vector<Node> out;
     out.reserve(end - begin);
     b.level(out, Kw::None, false, 0);
