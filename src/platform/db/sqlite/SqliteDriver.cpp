@@ -17,6 +17,7 @@ namespace db::sqlite {
 namespace {
 
 constexpr int kDefaultBusyTimeoutMs = 5000;
+constexpr const char* kSetRoleSql = "SELECT ora_set_role(:ROLE, :PASSWORD)";
 
 std::string upper(std::string_view s)
 {
@@ -131,7 +132,7 @@ public:
         : Statement(redactSecrets(sql), std::move(names)), m_db(db), m_kind(kind),
           m_pieces(std::move(pieces))
     {
-        if (m_kind == Translation::Kind::Statement && !m_pieces.empty())
+        if (m_kind != Translation::Kind::Block && !m_pieces.empty())
             m_single = m_pieces.front().stmt;
     }
 
@@ -363,7 +364,7 @@ void SqliteConnection::refreshRoutines()
     d->cache.clear();
 }
 
-std::string SqliteConnection::translate(std::string_view oracleSql)
+const Translation& SqliteConnection::lookUp(std::string_view oracleSql, Translation& uncached)
 {
     if (!d->routinesLoaded) {
         sqlite3_stmt* stmt = nullptr;
@@ -375,25 +376,29 @@ std::string SqliteConnection::translate(std::string_view oracleSql)
         sqlite3_finalize(stmt);
         d->routinesLoaded = true;
     }
-    const Translation* translation = d->cache.find(oracleSql);
-    Translation uncached;
-    if (!translation) {
-        OracleDialect dialect([this](std::string_view name) {
-            return d->routines.count(std::string(name)) > 0;
-        });
-        try {
-            uncached = dialect.translate(oracleSql);
-        } catch (const DialectError& e) {
-            throw DatabaseError(e.what(), 0, redactSecrets(std::string(oracleSql)));
-        }
-        if (uncached.kind == Translation::Kind::SetRole) {
-            uncached.password.assign(uncached.password.size(), '\0');
-            return "SELECT ora_set_role(:ROLE, :PASSWORD)";
-        }
-        translation = &d->cache.insert(std::string(oracleSql), std::move(uncached));
+    if (const Translation* cached = d->cache.find(oracleSql))
+        return *cached;
+    OracleDialect dialect(
+        [this](std::string_view name) { return d->routines.count(std::string(name)) > 0; });
+    try {
+        uncached = dialect.translate(oracleSql);
+    } catch (const DialectError& e) {
+        throw DatabaseError(e.what(), 0, redactSecrets(std::string(oracleSql)));
     }
+    // SET ROLE carries a password: it stays in the caller's scratch translation only.
+    if (uncached.kind == Translation::Kind::SetRole)
+        return uncached;
+    return d->cache.insert(std::string(oracleSql), std::move(uncached));
+}
+
+std::string SqliteConnection::translate(std::string_view oracleSql)
+{
+    Translation scratch;
+    const Translation& translation = lookUp(oracleSql, scratch);
+    if (translation.kind == Translation::Kind::SetRole)
+        return kSetRoleSql;
     std::string out;
-    for (const auto& s : translation->statements) {
+    for (const auto& s : translation.statements) {
         if (!out.empty())
             out += ";\n";
         out += s;
@@ -404,15 +409,8 @@ std::string SqliteConnection::translate(std::string_view oracleSql)
 std::unique_ptr<Statement> SqliteConnection::doPrepare(std::string_view sqlView)
 {
     const std::string sql(sqlView);
-    translate(sql); // loads the routines and fills the cache, or raises
-    const Translation* cached = d->cache.find(sql);
-    Translation setRole;
-    if (!cached) {
-        // Only SET ROLE is never cached: translate it here, where the password stays local.
-        OracleDialect dialect([](std::string_view) { return false; });
-        setRole = dialect.translate(sql);
-    }
-    const Translation& translation = cached ? *cached : setRole;
+    Translation scratch;
+    const Translation& translation = lookUp(sql, scratch);
 
     std::vector<SqliteStatement::Piece> pieces;
     std::vector<std::string> names;
@@ -420,7 +418,7 @@ std::unique_ptr<Statement> SqliteConnection::doPrepare(std::string_view sqlView)
         for (auto& p : pieces)
             sqlite3_finalize(p.stmt);
     };
-    const std::vector<std::string> setRoleText{"SELECT ora_set_role(?1, ?2)"};
+    const std::vector<std::string> setRoleText{kSetRoleSql};
     const auto& texts =
         translation.kind == Translation::Kind::SetRole ? setRoleText : translation.statements;
     for (const auto& text : texts) {
@@ -456,12 +454,13 @@ std::unique_ptr<Statement> SqliteConnection::doPrepare(std::string_view sqlView)
         pieces.push_back(std::move(piece));
     }
     if (translation.kind == Translation::Kind::SetRole)
-        names.clear();
+        names.clear(); // the role's binds are the driver's, not the caller's
     auto statement = std::make_unique<SqliteStatement>(m_db, sql, translation.kind,
                                                        std::move(pieces), std::move(names));
     if (translation.kind == Translation::Kind::SetRole) {
         statement->bindSecret(1, translation.role);
         statement->bindSecret(2, translation.password);
+        scratch.password.assign(scratch.password.size(), '\0');
     }
     return statement;
 }

@@ -25,6 +25,8 @@ struct sqlite3;
 
 namespace db::sqlite {
 
+struct Translation;
+
 void registerSqliteDriver();
 
 struct SessionOpener {
@@ -57,6 +59,8 @@ public:
 
 private:
     SqliteConnection(sqlite3* handle, bool owned, std::function<void(sqlite3*)> closer);
+    // The cached translation, or a fresh one in `uncached` (SET ROLE is never cached).
+    const Translation& lookUp(std::string_view oracleSql, Translation& uncached);
 
     std::unique_ptr<Statement> doPrepare(std::string_view sql) override;
     void doBegin() override;
