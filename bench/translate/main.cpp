@@ -32,7 +32,8 @@ std::string readFile(const std::string& path)
     return s.str();
 }
 
-struct Data {
+struct Data
+{
     std::string sql;
     std::vector<std::string> routines;
     std::unordered_set<std::string_view> routineSet;
@@ -118,8 +119,9 @@ sqlite3* openSchema()
                              "add_months", "last_day", "chr"})
         sqlite3_create_function_v2(db, name, -1, SQLITE_UTF8, nullptr, nothing, nullptr, nullptr,
                                    nullptr);
-    sqlite3_create_function_v2(db, "wm_concat", 1, SQLITE_UTF8, nullptr, nullptr, listStep,
-                               [](sqlite3_context* ctx) { sqlite3_result_null(ctx); }, nullptr);
+    sqlite3_create_function_v2(
+        db, "wm_concat", 1, SQLITE_UTF8, nullptr, nullptr, listStep,
+        [](sqlite3_context* ctx) { sqlite3_result_null(ctx); }, nullptr);
     return db;
 }
 
@@ -172,7 +174,8 @@ BENCHMARK(BM_Prepare)->Name("prepare");
 
 // Keeps each benchmark's mean CPU time per iteration while printing as usual. CPU time, not
 // wall time: the ratios must not depend on what else the machine runs meanwhile.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public benchmark::ConsoleReporter
+{
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {

@@ -99,7 +99,8 @@ void oraReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 }
 
 // An exact decimal: value = digits * 10^-scale, digits without leading zeros.
-struct Decimal {
+struct Decimal
+{
     bool negative = false;
     std::string digits;
     int scale = 0;
@@ -465,20 +466,20 @@ std::string oracleNumberText(double value)
 int registerDialectFunctions(sqlite3* db)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
-    struct Function {
+    struct Function
+    {
         const char* name;
         int args;
         void (*fn)(sqlite3_context*, int, sqlite3_value**);
     };
     const Function functions[] = {
-        {"ora_concat", -1, oraConcat},  {"ora_number", -1, oraNumber},
-        {"ora_varchar", 2, oraVarchar}, {"ora_extract", 2, oraExtract},
+        {"ora_concat", -1, oraConcat},   {"ora_number", -1, oraNumber},
+        {"ora_varchar", 2, oraVarchar},  {"ora_extract", 2, oraExtract},
         {"ora_replace", -1, oraReplace},
     };
     for (const auto& f : functions) {
-        const int rc =
-            sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr,
-                                       nullptr);
+        const int rc = sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr,
+                                                  nullptr, nullptr);
         if (rc != SQLITE_OK)
             return rc;
     }

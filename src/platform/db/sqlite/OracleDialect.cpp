@@ -104,7 +104,8 @@ Translation parseSetRole(std::string_view sql, std::size_t p)
     return t;
 }
 
-class StatementTranslator {
+class StatementTranslator
+{
 public:
     explicit StatementTranslator(const OracleDialect::RoutineLookup& isRoutine)
         : m_isRoutine(isRoutine)
@@ -266,8 +267,8 @@ private:
         }
         const std::size_t from = static_cast<std::size_t>(first.text.data() - sql.data());
         const Token& last = tokens[end - 1];
-        const std::size_t to = static_cast<std::size_t>(last.text.data() - sql.data()) +
-                               last.text.size();
+        const std::size_t to =
+            static_cast<std::size_t>(last.text.data() - sql.data()) + last.text.size();
         statements.push_back(statement(sql.substr(from, to - from)));
     }
 

@@ -13,7 +13,8 @@ namespace {
 
 constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-struct FromItem {
+struct FromItem
+{
     std::size_t begin = 0;
     std::size_t end = 0;
     std::size_t comma = npos; // the comma before the item
@@ -24,7 +25,8 @@ struct FromItem {
     std::vector<std::size_t> deps;       // items the ON conditions mention
 };
 
-struct Condition {
+struct Condition
+{
     std::vector<Node>* container = nullptr;
     std::size_t begin = 0;
     std::size_t end = 0;
@@ -33,7 +35,8 @@ struct Condition {
     bool toOn = false;
 };
 
-struct Analysis {
+struct Analysis
+{
     std::vector<std::size_t> marked; // items with a (+) column
     std::vector<std::size_t> refs;   // items mentioned
     std::vector<Node*> marks;        // every (+) of the condition outside subqueries
@@ -120,8 +123,7 @@ bool isAndOnly(const std::vector<Node>& nodes)
 }
 
 void collectConditions(std::vector<Node>& c, std::size_t begin, std::size_t end,
-                       const Node* andBefore, std::string_view prefix,
-                       std::vector<Condition>& out)
+                       const Node* andBefore, std::string_view prefix, std::vector<Condition>& out)
 {
     auto add = [&](std::size_t b, std::size_t e, const Node* before, std::string_view pre) {
         if (e - b == 1 && c[b].kind == NodeKind::Group && !isSubquery(c[b]) &&
@@ -154,12 +156,12 @@ void collectConditions(std::vector<Node>& c, std::size_t begin, std::size_t end,
     add(start, end, andBefore, prefix);
 }
 
-class OuterJoinRewrite {
+class OuterJoinRewrite
+{
 public:
     OuterJoinRewrite(std::vector<Node>& nodes, std::size_t listBegin, std::size_t from,
                      std::size_t where, std::size_t whereEnd)
-        : m_nodes(nodes), m_listBegin(listBegin), m_from(from), m_where(where),
-          m_whereEnd(whereEnd)
+        : m_nodes(nodes), m_listBegin(listBegin), m_from(from), m_where(where), m_whereEnd(whereEnd)
     {
     }
 

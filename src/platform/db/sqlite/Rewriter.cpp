@@ -30,7 +30,8 @@ void keepComments(std::vector<Node>& out, std::string_view lead)
         out.push_back(textNode({}, lead));
 }
 
-struct Range {
+struct Range
+{
     std::size_t begin;
     std::size_t end;
 };
@@ -413,8 +414,8 @@ Node Rewriter::extractToFunction(Node& name, Node& args)
 {
     auto& a = args.children;
     if (a.size() < 3 || !a[0].isToken(Tok::Ident) || a[1].kw != Kw::From)
-        fail("EXTRACT needs the form EXTRACT(part FROM value): EXTRACT(" +
-             excerpt(a, 0, a.size()) + ")");
+        fail("EXTRACT needs the form EXTRACT(part FROM value): EXTRACT(" + excerpt(a, 0, a.size()) +
+             ")");
     std::string part;
     appendUpper(part, a[0].text);
     static const char* const kParts[] = {"YEAR", "MONTH", "DAY", "HOUR", "MINUTE", "SECOND"};
@@ -576,7 +577,7 @@ void Rewriter::rewriteConcat(std::vector<Node>& nodes)
                 }
                 if (node.tok == Tok::Concat) {
                     c.push_back(textNode(",", isWhitespaceOnly(node.lead) ? std::string_view{}
-                                                                           : node.lead));
+                                                                          : node.lead));
                     open = true;
                 } else {
                     if (open)
@@ -712,11 +713,20 @@ void Rewriter::nameSelectItems(std::vector<Node>& nodes, const Block& b)
     for (auto it = after.rbegin(); it != after.rend(); ++it) {
         const char* name = "";
         switch (nodes[*it].origin) {
-        case Origin::Sysdate: name = " \"SYSDATE\""; break;
-        case Origin::User: name = " \"USER\""; break;
-        case Origin::Nextval: name = " \"NEXTVAL\""; break;
-        case Origin::Currval: name = " \"CURRVAL\""; break;
-        case Origin::None: break;
+        case Origin::Sysdate:
+            name = " \"SYSDATE\"";
+            break;
+        case Origin::User:
+            name = " \"USER\"";
+            break;
+        case Origin::Nextval:
+            name = " \"NEXTVAL\"";
+            break;
+        case Origin::Currval:
+            name = " \"CURRVAL\"";
+            break;
+        case Origin::None:
+            break;
         }
         nodes.insert(nodes.begin() + static_cast<std::ptrdiff_t>(*it) + 1, textNode(name));
     }

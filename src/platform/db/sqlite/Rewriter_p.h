@@ -27,7 +27,8 @@ enum class NodeKind : std::uint8_t {
 // What a rewritten pseudo-column was, so a select item made only of it keeps Oracle's name.
 enum class Origin : std::uint8_t { None, Sysdate, User, Nextval, Currval };
 
-struct Node {
+struct Node
+{
     NodeKind kind = NodeKind::Text;
     Tok tok = Tok::OtherOp;
     Kw kw = Kw::None;
@@ -72,7 +73,8 @@ std::string excerpt(const std::vector<Node>& nodes, std::size_t begin, std::size
 
 [[noreturn]] void fail(const std::string& what);
 
-class Rewriter {
+class Rewriter
+{
 public:
     Rewriter(const OracleDialect::RoutineLookup& isRoutine, bool hasOuterMarks, bool hasConcats)
         : m_isRoutine(isRoutine), m_hasOuterMarks(hasOuterMarks), m_hasConcats(hasConcats)
@@ -86,7 +88,8 @@ public:
     std::string_view keep(std::string text);
 
 private:
-    struct Block {
+    struct Block
+    {
         std::size_t select;    // SELECT keyword
         std::size_t listBegin; // first node of the select list
         std::size_t from;      // FROM keyword or npos

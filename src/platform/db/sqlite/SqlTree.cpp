@@ -6,7 +6,8 @@ namespace {
 
 constexpr int kMaxDepth = 500;
 
-struct TreeBuilder {
+struct TreeBuilder
+{
     const std::vector<Token>& tokens;
     std::size_t end;
     std::size_t i;

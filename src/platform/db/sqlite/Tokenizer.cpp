@@ -9,24 +9,24 @@ namespace db::sqlite::dialect {
 
 namespace {
 
-struct KeywordEntry {
+struct KeywordEntry
+{
     const char* word;
     Kw kw;
 };
 
 // Grouped by length so a lookup compares a handful of words at most.
-constexpr KeywordEntry kLen2[] = {{"AS", Kw::As}, {"BY", Kw::By}, {"IF", Kw::If},
-                                  {"IN", Kw::In}, {"IS", Kw::Is}, {"ON", Kw::On},
-                                  {"OR", Kw::Or}};
+constexpr KeywordEntry kLen2[] = {{"AS", Kw::As}, {"BY", Kw::By}, {"IF", Kw::If}, {"IN", Kw::In},
+                                  {"IS", Kw::Is}, {"ON", Kw::On}, {"OR", Kw::Or}};
 constexpr KeywordEntry kLen3[] = {{"ALL", Kw::All}, {"AND", Kw::And}, {"ASC", Kw::Asc},
                                   {"END", Kw::End}, {"FOR", Kw::For}, {"NOT", Kw::Not},
                                   {"NVL", Kw::Nvl}, {"SET", Kw::Set}};
-constexpr KeywordEntry kLen4[] = {
-    {"CASE", Kw::Case}, {"CAST", Kw::Cast}, {"DESC", Kw::Desc}, {"ELSE", Kw::Else},
-    {"FROM", Kw::From}, {"FULL", Kw::Full}, {"INTO", Kw::Into}, {"JOIN", Kw::Join},
-    {"LEFT", Kw::Left}, {"LIKE", Kw::Like}, {"LOOP", Kw::Loop}, {"NULL", Kw::Null},
-    {"OVER", Kw::Over}, {"ROWS", Kw::Rows}, {"THEN", Kw::Then}, {"USER", Kw::User},
-    {"WHEN", Kw::When}, {"WITH", Kw::With}};
+constexpr KeywordEntry kLen4[] = {{"CASE", Kw::Case}, {"CAST", Kw::Cast}, {"DESC", Kw::Desc},
+                                  {"ELSE", Kw::Else}, {"FROM", Kw::From}, {"FULL", Kw::Full},
+                                  {"INTO", Kw::Into}, {"JOIN", Kw::Join}, {"LEFT", Kw::Left},
+                                  {"LIKE", Kw::Like}, {"LOOP", Kw::Loop}, {"NULL", Kw::Null},
+                                  {"OVER", Kw::Over}, {"ROWS", Kw::Rows}, {"THEN", Kw::Then},
+                                  {"USER", Kw::User}, {"WHEN", Kw::When}, {"WITH", Kw::With}};
 constexpr KeywordEntry kLen5[] = {
     {"BEGIN", Kw::Begin}, {"CROSS", Kw::Cross}, {"FETCH", Kw::Fetch}, {"GROUP", Kw::Group},
     {"INNER", Kw::Inner}, {"LIMIT", Kw::Limit}, {"MERGE", Kw::Merge}, {"MINUS", Kw::Minus},
@@ -34,24 +34,21 @@ constexpr KeywordEntry kLen5[] = {
     {"RANGE", Kw::Range}, {"RIGHT", Kw::Right}, {"START", Kw::Start}, {"UNION", Kw::Union},
     {"USING", Kw::Using}, {"WHERE", Kw::Where}, {"WHILE", Kw::While}};
 constexpr KeywordEntry kLen6[] = {
-    {"COMMIT", Kw::Commit}, {"DECODE", Kw::Decode}, {"DELETE", Kw::Delete},
-    {"EXCEPT", Kw::Except}, {"EXISTS", Kw::Exists}, {"GROUPS", Kw::Groups},
-    {"HAVING", Kw::Having}, {"INSERT", Kw::Insert}, {"OFFSET", Kw::Offset},
-    {"SELECT", Kw::Select}, {"UNIQUE", Kw::Unique}, {"UPDATE", Kw::Update},
+    {"COMMIT", Kw::Commit}, {"DECODE", Kw::Decode}, {"DELETE", Kw::Delete}, {"EXCEPT", Kw::Except},
+    {"EXISTS", Kw::Exists}, {"GROUPS", Kw::Groups}, {"HAVING", Kw::Having}, {"INSERT", Kw::Insert},
+    {"OFFSET", Kw::Offset}, {"SELECT", Kw::Select}, {"UNIQUE", Kw::Unique}, {"UPDATE", Kw::Update},
     {"VALUES", Kw::Values}};
-constexpr KeywordEntry kLen7[] = {{"BETWEEN", Kw::Between}, {"CONNECT", Kw::Connect},
-                                  {"CURRVAL", Kw::Currval}, {"DECLARE", Kw::Declare},
-                                  {"EXTRACT", Kw::Extract}, {"NATURAL", Kw::Natural},
-                                  {"NEXTVAL", Kw::Nextval}, {"REPLACE", Kw::Replace},
-                                  {"SYSDATE", Kw::Sysdate}};
+constexpr KeywordEntry kLen7[] = {
+    {"BETWEEN", Kw::Between}, {"CONNECT", Kw::Connect}, {"CURRVAL", Kw::Currval},
+    {"DECLARE", Kw::Declare}, {"EXTRACT", Kw::Extract}, {"NATURAL", Kw::Natural},
+    {"NEXTVAL", Kw::Nextval}, {"REPLACE", Kw::Replace}, {"SYSDATE", Kw::Sysdate}};
 constexpr KeywordEntry kLen8[] = {{"DISTINCT", Kw::Distinct}, {"ROLLBACK", Kw::Rollback}};
 constexpr KeywordEntry kLen9[] = {{"EXCEPTION", Kw::Exception},
                                   {"INTERSECT", Kw::Intersect},
                                   {"PARTITION", Kw::Partition},
                                   {"SAVEPOINT", Kw::Savepoint}};
 
-template <std::size_t N>
-Kw find(const KeywordEntry (&table)[N], const char* upper, std::size_t len)
+template <std::size_t N> Kw find(const KeywordEntry (&table)[N], const char* upper, std::size_t len)
 {
     for (const auto& e : table)
         if (std::memcmp(e.word, upper, len) == 0)
@@ -100,14 +97,22 @@ Kw keywordOf(std::string_view word)
         upper[i] = asciiUpper(c);
     }
     switch (len) {
-    case 2: return find(kLen2, upper, len);
-    case 3: return find(kLen3, upper, len);
-    case 4: return find(kLen4, upper, len);
-    case 5: return find(kLen5, upper, len);
-    case 6: return find(kLen6, upper, len);
-    case 7: return find(kLen7, upper, len);
-    case 8: return find(kLen8, upper, len);
-    default: return find(kLen9, upper, len);
+    case 2:
+        return find(kLen2, upper, len);
+    case 3:
+        return find(kLen3, upper, len);
+    case 4:
+        return find(kLen4, upper, len);
+    case 5:
+        return find(kLen5, upper, len);
+    case 6:
+        return find(kLen6, upper, len);
+    case 7:
+        return find(kLen7, upper, len);
+    case 8:
+        return find(kLen8, upper, len);
+    default:
+        return find(kLen9, upper, len);
     }
 }
 
@@ -193,10 +198,9 @@ TokenList tokenize(std::string_view sql)
             push(start, pos, Tok::Ident, keywordOf(sql.substr(start, pos - start)));
             continue;
         }
-        const bool dotNumber = c == '.' && pos + 1 < n && isDigit(s[pos + 1]) &&
-                               lastKind(Tok::Comma) != Tok::Ident &&
-                               lastKind(Tok::Comma) != Tok::QuotedIdent &&
-                               lastKind(Tok::Comma) != Tok::RParen;
+        const bool dotNumber =
+            c == '.' && pos + 1 < n && isDigit(s[pos + 1]) && lastKind(Tok::Comma) != Tok::Ident &&
+            lastKind(Tok::Comma) != Tok::QuotedIdent && lastKind(Tok::Comma) != Tok::RParen;
         if (isDigit(c) || dotNumber) {
             while (pos < n && isDigit(s[pos]))
                 ++pos;
@@ -282,14 +286,38 @@ TokenList tokenize(std::string_view sql)
             push(start, pos, Tok::LParen);
             continue;
         }
-        case ')': ++pos; push(start, pos, Tok::RParen); continue;
-        case ',': ++pos; push(start, pos, Tok::Comma); continue;
-        case ';': ++pos; push(start, pos, Tok::Semicolon); continue;
-        case '.': ++pos; push(start, pos, Tok::Dot); continue;
-        case '+': ++pos; push(start, pos, Tok::Plus); continue;
-        case '-': ++pos; push(start, pos, Tok::Minus); continue;
-        case '*': ++pos; push(start, pos, Tok::Star); continue;
-        case '/': ++pos; push(start, pos, Tok::Slash); continue;
+        case ')':
+            ++pos;
+            push(start, pos, Tok::RParen);
+            continue;
+        case ',':
+            ++pos;
+            push(start, pos, Tok::Comma);
+            continue;
+        case ';':
+            ++pos;
+            push(start, pos, Tok::Semicolon);
+            continue;
+        case '.':
+            ++pos;
+            push(start, pos, Tok::Dot);
+            continue;
+        case '+':
+            ++pos;
+            push(start, pos, Tok::Plus);
+            continue;
+        case '-':
+            ++pos;
+            push(start, pos, Tok::Minus);
+            continue;
+        case '*':
+            ++pos;
+            push(start, pos, Tok::Star);
+            continue;
+        case '/':
+            ++pos;
+            push(start, pos, Tok::Slash);
+            continue;
         case '|':
             if (pos + 1 < n && s[pos + 1] == '|') {
                 pos += 2;

@@ -117,14 +117,16 @@ enum class Kw : std::uint8_t {
     With,
 };
 
-struct Token {
+struct Token
+{
     std::string_view lead; // whitespace and comments before the token
     std::string_view text;
     Tok kind;
     Kw keyword = Kw::None;
 };
 
-struct TokenList {
+struct TokenList
+{
     std::vector<Token> tokens;
     std::string_view trailing; // whitespace and comments after the last token
     int outerMarks = 0;        // number of (+) tokens

@@ -19,7 +19,9 @@ const dialect_test::StatementFile& statementFile()
     return file;
 }
 
-class ApplicationStatementTest : public ::testing::TestWithParam<NamedStatement> {};
+class ApplicationStatementTest : public ::testing::TestWithParam<NamedStatement>
+{
+};
 
 TEST_P(ApplicationStatementTest, TranslatesAndPrepares)
 {

@@ -21,7 +21,8 @@ Cell v(const char* text)
 }
 const Cell null = std::nullopt;
 
-class DialectRunTest : public ::testing::Test {
+class DialectRunTest : public ::testing::Test
+{
 protected:
     TestConnection db;
 
@@ -308,7 +309,8 @@ void gravaLog(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         sqlite3_result_null(ctx);
 }
 
-class DialectBlockTest : public DialectRunTest {
+class DialectBlockTest : public DialectRunTest
+{
 protected:
     void SetUp() override
     {
@@ -328,8 +330,7 @@ protected:
             db.handle(), t.statements,
             [texto](sqlite3_stmt* stmt) {
                 const int i = sqlite3_bind_parameter_index(stmt, ":texto");
-                return i > 0 ? sqlite3_bind_text(stmt, i, texto, -1, SQLITE_TRANSIENT)
-                             : SQLITE_OK;
+                return i > 0 ? sqlite3_bind_text(stmt, i, texto, -1, SQLITE_TRANSIENT) : SQLITE_OK;
             },
             error);
     }
@@ -350,9 +351,9 @@ TEST_F(DialectBlockTest, BlockRunsEveryStatementWithTheSameBinds)
 TEST_F(DialectBlockTest, FailingStatementUndoesTheWholeBlock)
 {
     std::string error;
-    EXPECT_NE(runBlock("BEGIN pkg.grava(:texto); DELETE livre; DELETE protegida; END;", "x",
-                       &error),
-              SQLITE_OK);
+    EXPECT_NE(
+        runBlock("BEGIN pkg.grava(:texto); DELETE livre; DELETE protegida; END;", "x", &error),
+        SQLITE_OK);
     EXPECT_NE(error.find("protegida"), std::string::npos) << error;
     EXPECT_EQ(db.query("SELECT count(*) FROM log_proc"), (std::vector<Row>{{v("0")}}));
     EXPECT_EQ(db.query("SELECT count(*) FROM livre"), (std::vector<Row>{{v("2")}}));
@@ -362,8 +363,7 @@ TEST_F(DialectBlockTest, FailingBlockLeavesTheCallersTransactionOpen)
 {
     db.exec("BEGIN; INSERT INTO log_proc VALUES ('antes');");
     std::string error;
-    EXPECT_NE(runBlock("BEGIN pkg.grava(:texto); DELETE protegida; END;", "x", &error),
-              SQLITE_OK);
+    EXPECT_NE(runBlock("BEGIN pkg.grava(:texto); DELETE protegida; END;", "x", &error), SQLITE_OK);
     EXPECT_EQ(sqlite3_get_autocommit(db.handle()), 0) << "the caller's transaction ended";
     EXPECT_EQ(db.query("SELECT texto FROM log_proc"), (std::vector<Row>{{v("antes")}}));
     db.exec("ROLLBACK;");

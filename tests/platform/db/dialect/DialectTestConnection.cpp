@@ -96,10 +96,10 @@ TestConnection::TestConnection()
                                nullptr, nullptr);
     sqlite3_create_function_v2(m_db, "ora_user", 0, SQLITE_UTF8, nullptr, user, nullptr, nullptr,
                                nullptr);
-    sqlite3_create_function_v2(m_db, "ora_nextval", 1, SQLITE_UTF8, &m_sequences, nextval,
-                               nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(m_db, "ora_currval", 1, SQLITE_UTF8, &m_sequences, currval,
-                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(m_db, "ora_nextval", 1, SQLITE_UTF8, &m_sequences, nextval, nullptr,
+                               nullptr, nullptr);
+    sqlite3_create_function_v2(m_db, "ora_currval", 1, SQLITE_UTF8, &m_sequences, currval, nullptr,
+                               nullptr, nullptr);
     exec("CREATE TABLE dual (dummy TEXT); INSERT INTO dual VALUES ('X');");
 }
 
@@ -168,8 +168,7 @@ std::vector<std::string> TestConnection::columnNames(const std::string& oracleSq
 }
 
 void TestConnection::addRoutine(const std::string& dottedName,
-                                void (*fn)(sqlite3_context*, int, sqlite3_value**),
-                                void* userData)
+                                void (*fn)(sqlite3_context*, int, sqlite3_value**), void* userData)
 {
     ASSERT_EQ(sqlite3_create_function_v2(m_db, dottedName.c_str(), -1, SQLITE_UTF8, userData, fn,
                                          nullptr, nullptr, nullptr),
@@ -186,10 +185,10 @@ void TestConnection::loadApplicationSchema(const std::vector<std::string>& routi
     exec(readFile(dataFile("schema.sql")));
     for (const auto& name : routines)
         addRoutine(name, zero);
-    for (const char* builtin : {"trunc", "to_char", "to_date", "add_months", "last_day", "rpad",
-                                "chr"})
-        sqlite3_create_function_v2(m_db, builtin, -1, SQLITE_UTF8, nullptr, zero, nullptr,
-                                   nullptr, nullptr);
+    for (const char* builtin :
+         {"trunc", "to_char", "to_date", "add_months", "last_day", "rpad", "chr"})
+        sqlite3_create_function_v2(m_db, builtin, -1, SQLITE_UTF8, nullptr, zero, nullptr, nullptr,
+                                   nullptr);
     sqlite3_create_function_v2(m_db, "wm_concat", 1, SQLITE_UTF8, nullptr, nullptr, listStep,
                                listFinal, nullptr);
 }

@@ -19,7 +19,8 @@ namespace dialect_test {
 using Cell = std::optional<std::string>;
 using Row = std::vector<Cell>;
 
-class TestConnection {
+class TestConnection
+{
 public:
     // The server clock the stand-in ora_sysdate() returns: 29/02/2024 13:45:30 as a day count.
     static constexpr double kSysdate = 45351.0 + (13 * 3600 + 45 * 60 + 30) / 86400.0;

@@ -19,14 +19,16 @@
 
 namespace dialect_test {
 
-struct DialectCase {
+struct DialectCase
+{
     std::string name;
     std::string input;
     enum class Expect { Statement, Block, SetRole, Error } expect = Expect::Statement;
     std::string expected; // text, block statements joined with "\n-- then\n", or fragment
 };
 
-struct CaseFile {
+struct CaseFile
+{
     std::vector<std::string> routines;
     std::vector<DialectCase> cases;
 };
@@ -39,11 +41,13 @@ inline void PrintTo(const DialectCase& c, std::ostream* os)
     *os << c.name;
 }
 
-struct NamedStatement {
+struct NamedStatement
+{
     std::string name;
     std::string sql;
 };
-struct StatementFile {
+struct StatementFile
+{
     std::vector<std::string> routines;
     std::vector<NamedStatement> statements;
 };

@@ -52,7 +52,9 @@ std::string passwordIn(const std::string& input)
     return word;
 }
 
-class DialectCaseTest : public ::testing::TestWithParam<DialectCase> {};
+class DialectCaseTest : public ::testing::TestWithParam<DialectCase>
+{
+};
 
 TEST_P(DialectCaseTest, TranslatesAsExpected)
 {
@@ -62,8 +64,7 @@ TEST_P(DialectCaseTest, TranslatesAsExpected)
     if (c.expect == DialectCase::Expect::Error) {
         try {
             const Translation t = dialect.translate(c.input);
-            FAIL() << "expected an error containing \"" << c.expected << "\", got:\n"
-                   << render(t);
+            FAIL() << "expected an error containing \"" << c.expected << "\", got:\n" << render(t);
         } catch (const DialectError& e) {
             const std::string message = e.what();
             EXPECT_NE(message.find(c.expected), std::string::npos)
