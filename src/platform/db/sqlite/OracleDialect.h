@@ -7,11 +7,18 @@
 // ":1") are kept as written.
 //
 // Functions the output may call, and who provides them on the connection:
-//   - the sqlite driver (registerDialectFunctions): ora_concat, ora_number, ora_extract and the
-//     other helpers the rewrites themselves need;
+//   - the sqlite driver (registerDialectFunctions): ora_concat (||), ora_number (CAST to
+//     NUMBER), ora_varchar (CAST to VARCHAR2), ora_extract (EXTRACT), ora_replace (REPLACE,
+//     whose '' replacement Oracle treats as "remove"); NVL becomes SQLite's coalesce, DECODE a
+//     CASE, MINUS EXCEPT, (+) LEFT JOIN;
 //   - the ERP database's extension: ora_sysdate(), ora_user(), ora_nextval('SCHEMA.SEQ'),
-//     ora_currval('SCHEMA.SEQ'), ora_set_role(role, password), Oracle's named built-ins (NVL,
-//     TRUNC, TO_CHAR, ...) and the dotted routines ("korta.pkg_korta.get_empresa").
+//     ora_currval('SCHEMA.SEQ'), ora_set_role(role, password), Oracle's named built-ins (TRUNC,
+//     TO_CHAR, TO_DATE, ADD_MONTHS, ...) and the dotted routines, called by their lower-case
+//     quoted name ("korta.pkg_korta.get_empresa"()).
+//
+// A select item that is only SYSDATE, USER or seq.NEXTVAL keeps Oracle's column name
+// ("SYSDATE"). A SetRole translation carries the fixed statement
+// "SELECT ora_set_role(:ROLE, :PASSWORD)"; no error message ever contains its text.
 //
 // Thread-safety: an OracleDialect is immutable once built; translate() is const.
 
