@@ -19,13 +19,20 @@ constexpr double kFirstLeftPixels = 1;
 const char* bandKindName(BandKind kind)
 {
     switch (kind) {
-    case BandKind::PageHeader: return "page header";
-    case BandKind::ColumnHeader: return "column header";
-    case BandKind::GroupHeader: return "group header";
-    case BandKind::Detail: return "detail";
-    case BandKind::GroupFooter: return "group footer";
-    case BandKind::Summary: return "summary";
-    case BandKind::PageFooter: return "page footer";
+    case BandKind::PageHeader:
+        return "page header";
+    case BandKind::ColumnHeader:
+        return "column header";
+    case BandKind::GroupHeader:
+        return "group header";
+    case BandKind::Detail:
+        return "detail";
+    case BandKind::GroupFooter:
+        return "group footer";
+    case BandKind::Summary:
+        return "summary";
+    case BandKind::PageFooter:
+        return "page footer";
     }
     return "band";
 }
@@ -37,7 +44,10 @@ Band::Band(Report& report, BandKind kind, std::string name)
 
 Band::~Band() = default;
 
-double Band::width() const { return m_report->bandWidth(); }
+double Band::width() const
+{
+    return m_report->bandWidth();
+}
 
 void Band::adopt(std::unique_ptr<Element> element, std::string name)
 {

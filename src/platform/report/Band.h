@@ -28,11 +28,20 @@ namespace report {
 class Report;
 class TextElement;
 
-enum class BandKind { PageHeader, ColumnHeader, GroupHeader, Detail, GroupFooter, Summary, PageFooter };
+enum class BandKind {
+    PageHeader,
+    ColumnHeader,
+    GroupHeader,
+    Detail,
+    GroupFooter,
+    Summary,
+    PageFooter
+};
 const char* bandKindName(BandKind kind);
 
 // Lines drawn around a band (each printed piece of it, when it breaks across pages).
-struct Frame {
+struct Frame
+{
     bool top = false;
     bool bottom = false;
     bool left = false;
@@ -44,7 +53,8 @@ struct Frame {
     static Frame all() { return Frame{true, true, true, true}; }
 };
 
-class Band {
+class Band
+{
 public:
     Band(const Band&) = delete;
     Band& operator=(const Band&) = delete;
@@ -73,8 +83,7 @@ public:
     // Adds an element of type T (Label, DataText, Memo, SystemData, Shape, Image, CheckBox).
     // Text elements take the report's font. Names may be empty; Report::element finds the
     // first element of a name.
-    template <class T>
-    T& add(std::string name = {})
+    template <class T> T& add(std::string name = {})
     {
         static_assert(std::is_base_of_v<Element, T>);
         auto owned = std::make_unique<T>();

@@ -39,9 +39,9 @@ void CheckBox::build(detail::BandBuilder& builder, const PrintContext& context) 
         return;
     constexpr double gap = 1.0; // mm between the box and its caption
     TextItem caption;
-    caption.rect = QRectF(box.left() + side + gap, box.top(),
-                          std::max(0.0, box.width() - side - gap),
-                          builder.measurer().lineHeight(font()));
+    caption.rect =
+        QRectF(box.left() + side + gap, box.top(), std::max(0.0, box.width() - side - gap),
+               builder.measurer().lineHeight(font()));
     caption.text = m_caption;
     caption.font = font();
     caption.alignment = Alignment::Left;

@@ -7,7 +7,8 @@
 
 namespace report {
 
-class CheckBox : public TextElement {
+class CheckBox : public TextElement
+{
 public:
     bool isChecked() const { return m_checked; }
     void setChecked(bool checked) { m_checked = checked; }

@@ -19,7 +19,8 @@
 
 namespace report {
 
-class DataSource {
+class DataSource
+{
 public:
     virtual ~DataSource() = default;
 

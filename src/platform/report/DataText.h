@@ -13,7 +13,8 @@
 
 namespace report {
 
-class DataText : public TextElement {
+class DataText : public TextElement
+{
 public:
     const std::string& field() const { return m_field; }
     void setField(std::string field) { m_field = std::move(field); }

@@ -18,7 +18,8 @@
 namespace report {
 
 // One line of text; the renderer never wraps it again.
-struct TextItem {
+struct TextItem
+{
     QRectF rect;
     std::string text; // UTF-8
     QFont font;
@@ -26,7 +27,8 @@ struct TextItem {
     QColor color = Qt::black;
 };
 
-struct LineItem {
+struct LineItem
+{
     QPointF from;
     QPointF to;
     double width = 0.26; // mm
@@ -34,20 +36,23 @@ struct LineItem {
 };
 
 // A rectangle with an optional fill and an optional outline (penWidth 0: none).
-struct RectItem {
+struct RectItem
+{
     QRectF rect;
     QColor fill;         // invalid: not filled
     double penWidth = 0; // mm
     QColor penColor = Qt::black;
 };
 
-struct ImageItem {
+struct ImageItem
+{
     QRectF rect;
     QImage image;
     bool stretch = true; // false: natural size at 96 dpi, from the top left, clipped
 };
 
-struct CheckItem {
+struct CheckItem
+{
     QRectF rect; // the box
     bool checked = false;
 };
@@ -59,9 +64,10 @@ QRectF itemRect(const Item& item);
 // Moves any item by (dx, dy) millimetres.
 void translateItem(Item& item, double dx, double dy);
 
-struct Page {
-    int number = 1;   // from 1
-    QSizeF size;      // mm
+struct Page
+{
+    int number = 1; // from 1
+    QSizeF size;    // mm
     std::vector<Item> items;
 
     std::vector<const TextItem*> texts() const;
@@ -70,7 +76,8 @@ struct Page {
     std::vector<std::string> textLines() const;
 };
 
-struct Document {
+struct Document
+{
     std::string title;
     PageSize pageSize = PageSize::A4;
     Orientation orientation = Orientation::Portrait;

@@ -18,16 +18,18 @@ class DataSource;
 namespace detail {
 class BandBuilder;
 class LayoutEngine;
-}
+} // namespace detail
 
 // What an element may read while it is laid out.
-struct PrintContext {
+struct PrintContext
+{
     const DataSource* data = nullptr; // null when the report has no data source
     int pageNumber = 1;
     double printTime = 0; // day count, epoch 1899-12-30 (db::Variant's date-time unit)
 };
 
-class Element {
+class Element
+{
 public:
     virtual ~Element() = default;
     Element(const Element&) = delete;

@@ -9,7 +9,8 @@
 
 namespace report {
 
-class Image : public Element {
+class Image : public Element
+{
 public:
     const QImage& picture() const { return m_picture; }
     void setPicture(const QImage& picture) { m_picture = picture; }

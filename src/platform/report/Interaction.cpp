@@ -41,7 +41,10 @@ Interaction& current()
 
 } // namespace
 
-const Interaction& interaction() { return current(); }
+const Interaction& interaction()
+{
+    return current();
+}
 
 Interaction setInteraction(Interaction hooks)
 {

@@ -21,7 +21,8 @@ namespace report {
 
 class PreviewDialog;
 
-struct Interaction {
+struct Interaction
+{
     // Shows the print dialog for the printer; false when the user cancels. pageCount is 0
     // when the dialog comes before the report is laid out (Report::print).
     std::function<bool(QPrinter& printer, int pageCount)> choosePrinter;
@@ -38,7 +39,8 @@ const Interaction& interaction();
 Interaction setInteraction(Interaction hooks);
 
 // Installs hooks for a scope and puts the previous ones back.
-class ScopedInteraction {
+class ScopedInteraction
+{
 public:
     explicit ScopedInteraction(Interaction hooks) : m_previous(setInteraction(std::move(hooks))) {}
     ~ScopedInteraction() { setInteraction(std::move(m_previous)); }

@@ -5,7 +5,8 @@
 
 namespace report {
 
-class Label : public TextElement {
+class Label : public TextElement
+{
 public:
     const std::string& text() const { return m_text; }
     void setText(std::string text) { m_text = std::move(text); }

@@ -18,13 +18,19 @@ namespace {
 constexpr double kMeasureDpi = 1200.0;
 constexpr double kEpsilon = 1e-6; // mm
 
-double toMm(double devicePixels) { return devicePixels * kMmPerInch / kMeasureDpi; }
-double toDevice(double mm) { return mm * kMeasureDpi / kMmPerInch; }
+double toMm(double devicePixels)
+{
+    return devicePixels * kMmPerInch / kMeasureDpi;
+}
+double toDevice(double mm)
+{
+    return mm * kMeasureDpi / kMmPerInch;
+}
 
 bool isBody(BandKind kind)
 {
-    return kind == BandKind::Detail || kind == BandKind::GroupHeader
-           || kind == BandKind::GroupFooter || kind == BandKind::Summary;
+    return kind == BandKind::Detail || kind == BandKind::GroupHeader ||
+           kind == BandKind::GroupFooter || kind == BandKind::Summary;
 }
 
 double currentTime()
@@ -32,8 +38,8 @@ double currentTime()
     const QDateTime now = QDateTime::currentDateTime();
     const QDate d = now.date();
     const QTime t = now.time();
-    return db::encodeDate(d.year(), d.month(), d.day())
-           + db::encodeTime(t.hour(), t.minute(), t.second());
+    return db::encodeDate(d.year(), d.month(), d.day()) +
+           db::encodeTime(t.hour(), t.minute(), t.second());
 }
 
 } // namespace
@@ -63,7 +69,10 @@ const QFontMetricsF& TextMeasurer::metrics(const QFont& font)
     return it.value();
 }
 
-double TextMeasurer::lineHeight(const QFont& font) { return toMm(metrics(font).lineSpacing()); }
+double TextMeasurer::lineHeight(const QFont& font)
+{
+    return toMm(metrics(font).lineSpacing());
+}
 
 double TextMeasurer::width(const QFont& font, const QString& text)
 {
@@ -128,7 +137,10 @@ void BandBuilder::reachDown(const Element& element, double bottomMm)
     m_block.height = std::max(m_block.height, bottomMm + spaceBelow);
 }
 
-BandBlock BandBuilder::finish() { return std::move(m_block); }
+BandBlock BandBuilder::finish()
+{
+    return std::move(m_block);
+}
 
 // ---- LayoutEngine -------------------------------------------------------------------------
 
@@ -196,8 +208,8 @@ void LayoutEngine::append(const BandBlock& block, double y, double height)
         Item item = block.items[i];
         translateItem(item, m_left, y);
         if (!block.countPatterns[i].empty())
-            m_pendingCounts.push_back({m_doc.pages.size() - 1, page.items.size(),
-                                       block.countPatterns[i]});
+            m_pendingCounts.push_back(
+                {m_doc.pages.size() - 1, page.items.size(), block.countPatterns[i]});
         page.items.push_back(std::move(item));
     }
     const Frame& frame = band.frame();
@@ -273,9 +285,10 @@ void LayoutEngine::place(BandBlock block, bool body)
             newPage();
             continue;
         }
-        const bool anythingFits = std::any_of(block.items.begin(), block.items.end(), [&](const Item& item) {
-            return itemRect(item).bottom() <= free + kEpsilon;
-        });
+        const bool anythingFits =
+            std::any_of(block.items.begin(), block.items.end(), [&](const Item& item) {
+                return itemRect(item).bottom() <= free + kEpsilon;
+            });
         if (!anythingFits && m_pageHasBody) {
             newPage();
             continue;
@@ -350,7 +363,8 @@ Document LayoutEngine::run()
 
     DataSource* data = m_report.dataSource();
     m_context.data = data;
-    struct RunGuard {
+    struct RunGuard
+    {
         DataSource* data;
         ~RunGuard()
         {

@@ -21,12 +21,13 @@ namespace report::detail {
 
 // Measures text as the PDF backend draws it: fonts are measured on a 1200 dpi device without
 // hinting, so widths scale linearly and a line that fits here fits on paper.
-class TextMeasurer {
+class TextMeasurer
+{
 public:
     TextMeasurer();
 
-    double lineHeight(const QFont& font);                   // mm
-    double width(const QFont& font, const QString& text);   // mm
+    double lineHeight(const QFont& font);                 // mm
+    double width(const QFont& font, const QString& text); // mm
     // Lines of the text broken at words to the width (a longer word breaks anywhere); each
     // '\n' starts a new line, an empty text is one empty line.
     std::vector<QString> wrap(const QFont& font, const QString& text, double widthMm);
@@ -41,7 +42,8 @@ private:
 };
 
 // One print of one band: its items relative to the band's top left corner and its height.
-struct BandBlock {
+struct BandBlock
+{
     const Band* band = nullptr;
     double height = 0; // mm
     std::vector<Item> items;
@@ -50,7 +52,8 @@ struct BandBlock {
 };
 
 // Collects the items of one band while its elements build themselves.
-class BandBuilder {
+class BandBuilder
+{
 public:
     BandBuilder(const Band& band, TextMeasurer& measurer, double bandWidthMm);
 
@@ -78,7 +81,8 @@ private:
 };
 
 // Fills pages with the bands of a report over its data source.
-class LayoutEngine {
+class LayoutEngine
+{
 public:
     explicit LayoutEngine(Report& report);
     Document run();
@@ -102,12 +106,13 @@ private:
     PrintContext m_context;
     double m_mmPerUnit;
     double m_bandWidthMm;
-    double m_left = 0;           // left margin, mm
-    double m_cursor = 0;         // next free y on the page, mm
-    double m_bodyTop = 0;        // first y below the page's headers
-    double m_limit = 0;          // lowest y body bands may reach (above the page footer)
+    double m_left = 0;    // left margin, mm
+    double m_cursor = 0;  // next free y on the page, mm
+    double m_bodyTop = 0; // first y below the page's headers
+    double m_limit = 0;   // lowest y body bands may reach (above the page footer)
     bool m_pageHasBody = false;
-    struct PendingCount {
+    struct PendingCount
+    {
         std::size_t page;
         std::size_t item;
         std::string pattern;

@@ -7,7 +7,8 @@
 
 namespace report {
 
-class Memo : public TextElement {
+class Memo : public TextElement
+{
 public:
     Memo();
 

@@ -5,17 +5,15 @@
 
 namespace report {
 
-MemoryDataSource::MemoryDataSource(std::vector<std::string> columns)
-    : m_columns(std::move(columns))
+MemoryDataSource::MemoryDataSource(std::vector<std::string> columns) : m_columns(std::move(columns))
 {
 }
 
 void MemoryDataSource::addRow(std::vector<db::Variant> values)
 {
     if (values.size() != m_columns.size())
-        throw std::invalid_argument("MemoryDataSource: row has " + std::to_string(values.size())
-                                    + " values for " + std::to_string(m_columns.size())
-                                    + " columns");
+        throw std::invalid_argument("MemoryDataSource: row has " + std::to_string(values.size()) +
+                                    " values for " + std::to_string(m_columns.size()) + " columns");
     m_rows.push_back(std::move(values));
 }
 

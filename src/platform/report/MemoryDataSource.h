@@ -12,7 +12,8 @@
 
 namespace report {
 
-class MemoryDataSource : public DataSource {
+class MemoryDataSource : public DataSource
+{
 public:
     explicit MemoryDataSource(std::vector<std::string> columns);
 

@@ -21,9 +21,8 @@ PreviewDialog::PreviewDialog(Document document, QWidget* parent)
     Renderer::setUpPrinter(*m_printer, m_document.pageSize, m_document.orientation);
 
     m_preview = new QPrintPreviewWidget(m_printer.get(), this);
-    connect(m_preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
-        guarded([&] { Renderer::print(m_document, *printer); });
-    });
+    connect(m_preview, &QPrintPreviewWidget::paintRequested, this,
+            [this](QPrinter* printer) { guarded([&] { Renderer::print(m_document, *printer); }); });
 
     auto* toolBar = new QToolBar(this);
     auto addAction = [&](const QString& text, const QKeySequence& shortcut, auto slot) {
@@ -105,6 +104,9 @@ bool PreviewDialog::saveAsPdf()
     return true;
 }
 
-void PreviewDialog::saveAsPdf(const std::string& path) { Renderer::writePdf(m_document, path); }
+void PreviewDialog::saveAsPdf(const std::string& path)
+{
+    Renderer::writePdf(m_document, path);
+}
 
 } // namespace report

@@ -17,7 +17,8 @@ class QPrinter;
 
 namespace report {
 
-class PreviewDialog : public QDialog {
+class PreviewDialog : public QDialog
+{
 public:
     explicit PreviewDialog(Document document, QWidget* parent = nullptr);
     ~PreviewDialog() override;

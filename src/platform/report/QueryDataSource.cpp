@@ -43,7 +43,10 @@ bool QueryDataSource::hasField(std::string_view name) const
     return m_query.findField(name) != nullptr;
 }
 
-db::Variant QueryDataSource::value(std::string_view name) const { return field(name).value(); }
+db::Variant QueryDataSource::value(std::string_view name) const
+{
+    return field(name).value();
+}
 
 std::string QueryDataSource::displayText(std::string_view name) const
 {

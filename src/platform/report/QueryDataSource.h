@@ -13,7 +13,8 @@
 
 namespace report {
 
-class QueryDataSource : public DataSource {
+class QueryDataSource : public DataSource
+{
 public:
     explicit QueryDataSource(db::Query& query) : m_query(query) {}
 

@@ -31,18 +31,24 @@ int textFlags(Alignment alignment)
 {
     int flags = Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
     switch (alignment) {
-    case Alignment::Left: flags |= Qt::AlignLeft; break;
-    case Alignment::Center: flags |= Qt::AlignHCenter; break;
-    case Alignment::Right: flags |= Qt::AlignRight; break;
+    case Alignment::Left:
+        flags |= Qt::AlignLeft;
+        break;
+    case Alignment::Center:
+        flags |= Qt::AlignHCenter;
+        break;
+    case Alignment::Right:
+        flags |= Qt::AlignRight;
+        break;
     }
     return flags;
 }
 
-class PagePainter {
+class PagePainter
+{
 public:
     PagePainter(QPainter& painter)
-        : m_painter(painter),
-          m_scaleX(painter.device()->logicalDpiX() / kMmPerInch),
+        : m_painter(painter), m_scaleX(painter.device()->logicalDpiX() / kMmPerInch),
           m_scaleY(painter.device()->logicalDpiY() / kMmPerInch)
     {
     }

@@ -15,7 +15,8 @@ class QPrinter;
 
 namespace report {
 
-class Renderer {
+class Renderer
+{
 public:
     // Draws one page; the painter's device maps (0, 0) to the paper's top left corner.
     static void paintPage(QPainter& painter, const Page& page);

@@ -75,7 +75,10 @@ Element* Report::findElement(std::string_view name) const
     return nullptr;
 }
 
-Document Report::layout() { return detail::LayoutEngine(*this).run(); }
+Document Report::layout()
+{
+    return detail::LayoutEngine(*this).run();
+}
 
 bool Report::print()
 {
@@ -83,8 +86,11 @@ bool Report::print()
     case Device::Pdf:
         printToPdf(m_outputFile);
         return true;
-    case Device::Printer: return printToPrinter(m_showPrintDialog);
-    case Device::Screen: preview(); return true;
+    case Device::Printer:
+        return printToPrinter(m_showPrintDialog);
+    case Device::Screen:
+        preview();
+        return true;
     }
     return false;
 }

@@ -49,12 +49,14 @@ namespace report {
 
 class DataSource;
 
-class ReportError : public std::runtime_error {
+class ReportError : public std::runtime_error
+{
 public:
     using std::runtime_error::runtime_error;
 };
 
-class Report {
+class Report
+{
 public:
     enum class Device { Printer, Pdf, Screen };
 
@@ -89,7 +91,8 @@ public:
 
     // Bands print in the order they were added, within their kind.
     Band& addBand(BandKind kind, std::string name = {}); // not for group bands: use addGroup
-    struct Group {
+    struct Group
+    {
         Band& header;
         Band& footer;
     };
@@ -102,8 +105,7 @@ public:
     // First element of that name in any band; nullptr when none.
     Element* findElement(std::string_view name) const;
     // Throws std::out_of_range when there is no element of that name and type.
-    template <class T>
-    T& element(std::string_view name) const
+    template <class T> T& element(std::string_view name) const
     {
         if (auto* typed = dynamic_cast<T*>(findElement(name)))
             return *typed;

@@ -10,7 +10,8 @@
 
 namespace report {
 
-class Shape : public Element {
+class Shape : public Element
+{
 public:
     enum class Kind { HorizontalLine, VerticalLine, Rectangle };
 

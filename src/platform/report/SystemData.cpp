@@ -22,12 +22,17 @@ std::string SystemData::effectiveFormat() const
     if (!m_format.empty())
         return m_format;
     switch (m_kind) {
-    case Kind::Date: return "dd/mm/yyyy";
-    case Kind::Time: return "hh:nn";
-    case Kind::DateTime: return "dd/mm/yyyy hh:nn";
-    case Kind::PageOfCount: return "{page} de {count}";
+    case Kind::Date:
+        return "dd/mm/yyyy";
+    case Kind::Time:
+        return "hh:nn";
+    case Kind::DateTime:
+        return "dd/mm/yyyy hh:nn";
+    case Kind::PageOfCount:
+        return "{page} de {count}";
     case Kind::PageNumber:
-    case Kind::PageCount: break;
+    case Kind::PageCount:
+        break;
     }
     return {};
 }
@@ -40,8 +45,10 @@ std::string SystemData::printText(const PrintContext& context) const
     case Kind::Time:
     case Kind::DateTime:
         return m_prefix + db::formatDateTime(context.printTime, effectiveFormat());
-    case Kind::PageNumber: return m_prefix + page;
-    case Kind::PageCount: return m_prefix + "{count}";
+    case Kind::PageNumber:
+        return m_prefix + page;
+    case Kind::PageCount:
+        return m_prefix + "{count}";
     case Kind::PageOfCount: {
         std::string text = effectiveFormat();
         replaceAll(text, "{page}", page);

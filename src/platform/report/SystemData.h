@@ -10,7 +10,8 @@
 
 namespace report {
 
-class SystemData : public TextElement {
+class SystemData : public TextElement
+{
 public:
     enum class Kind { Date, Time, DateTime, PageNumber, PageCount, PageOfCount };
 

@@ -30,17 +30,28 @@ void TextElement::buildText(detail::BandBuilder& builder, const std::string& tex
     if (m_autoSize && !m_wordWrap) {
         const double natural = measurer.width(m_font, content);
         switch (m_alignment) {
-        case Alignment::Left: break;
-        case Alignment::Right: box.setLeft(box.right() - natural); break;
-        case Alignment::Center: box.setLeft(box.center().x() - natural / 2); break;
+        case Alignment::Left:
+            break;
+        case Alignment::Right:
+            box.setLeft(box.right() - natural);
+            break;
+        case Alignment::Center:
+            box.setLeft(box.center().x() - natural / 2);
+            break;
         }
         box.setWidth(natural);
     }
     if (alignsToBand()) {
         switch (m_alignment) {
-        case Alignment::Left: box.moveLeft(0); break;
-        case Alignment::Right: box.moveRight(builder.bandWidthMm()); break;
-        case Alignment::Center: box.moveLeft((builder.bandWidthMm() - box.width()) / 2); break;
+        case Alignment::Left:
+            box.moveLeft(0);
+            break;
+        case Alignment::Right:
+            box.moveRight(builder.bandWidthMm());
+            break;
+        case Alignment::Center:
+            box.moveLeft((builder.bandWidthMm() - box.width()) / 2);
+            break;
         }
     }
 
@@ -71,8 +82,8 @@ void TextElement::buildText(detail::BandBuilder& builder, const std::string& tex
         if (lines[i].isEmpty())
             continue;
         TextItem item;
-        item.rect = QRectF(box.left(), box.top() + static_cast<double>(i) * lineHeight,
-                           box.width(), lineHeight);
+        item.rect = QRectF(box.left(), box.top() + static_cast<double>(i) * lineHeight, box.width(),
+                           lineHeight);
         item.text = lines[i].toStdString();
         item.font = m_font;
         item.alignment = m_alignment;

@@ -20,7 +20,8 @@
 
 namespace report {
 
-class TextElement : public Element {
+class TextElement : public Element
+{
 public:
     const QFont& font() const { return m_font; }
     QFont& font() { return m_font; }

@@ -5,8 +5,10 @@ namespace report {
 QSizeF paperSizeMm(PageSize size)
 {
     switch (size) {
-    case PageSize::Letter: return {215.9, 279.4};
-    case PageSize::A4: break;
+    case PageSize::Letter:
+        return {215.9, 279.4};
+    case PageSize::A4:
+        break;
     }
     return {210.0, 297.0};
 }

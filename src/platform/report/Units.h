@@ -16,12 +16,22 @@ enum class Alignment { Left, Center, Right };
 inline constexpr double kMmPerInch = 25.4;
 inline constexpr double kPixelsPerInch = 96.0;
 
-constexpr double pixelsToMm(double pixels) { return pixels * kMmPerInch / kPixelsPerInch; }
-constexpr double mmToPixels(double mm) { return mm * kPixelsPerInch / kMmPerInch; }
+constexpr double pixelsToMm(double pixels)
+{
+    return pixels * kMmPerInch / kPixelsPerInch;
+}
+constexpr double mmToPixels(double mm)
+{
+    return mm * kPixelsPerInch / kMmPerInch;
+}
 // Millimetres per unit.
-constexpr double unitToMm(Unit unit) { return unit == Unit::Pixel ? pixelsToMm(1.0) : 1.0; }
+constexpr double unitToMm(Unit unit)
+{
+    return unit == Unit::Pixel ? pixelsToMm(1.0) : 1.0;
+}
 
-struct Margins {
+struct Margins
+{
     double left = 10.0;
     double top = 10.0;
     double right = 10.0;

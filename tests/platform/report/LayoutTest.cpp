@@ -27,7 +27,8 @@ constexpr double kTol = 1e-6;
 
 // A4 portrait in millimetres, margins 10: header 20, column header 10, detail 8, footer 15.
 // Body bands may use y 40 to 272 on every page: 29 details of 8 mm.
-class LayoutTest : public ::testing::Test {
+class LayoutTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -175,7 +176,8 @@ TEST_F(LayoutTest, PageCountAndPageOfCountAreFilledInAfterTheLastPage)
 TEST_F(LayoutTest, SystemDataPrintsThePrintTimeInItsFormats)
 {
     rep.setPrintTime(db::encodeDate(2024, 3, 5) + db::encodeTime(14, 7, 33));
-    struct Case {
+    struct Case
+    {
         SystemData::Kind kind;
         std::string format;
         std::string expected;
@@ -244,8 +246,9 @@ TEST_F(LayoutTest, NarrowerMemoNeedsMoreLines)
     auto lineCount = [&] {
         const Document doc = rep.layout();
         const auto all = doc.pages[0].texts();
-        return std::count_if(all.begin(), all.end(),
-                             [](const TextItem* t) { return std::abs(t->rect.left() - 120) < kTol; });
+        return std::count_if(all.begin(), all.end(), [](const TextItem* t) {
+            return std::abs(t->rect.left() - 120) < kTol;
+        });
     };
     const auto wide = lineCount();
     memo.setWidth(25);
@@ -336,9 +339,9 @@ TEST_F(LayoutTest, GroupHeadersAndFootersFollowTheGroupField)
     for (const std::string& line : doc.pages[0].textLines())
         if (line != "Título" && line != "Coluna" && line.rfind("Pag.", 0) != 0)
             body.push_back(line);
-    const std::vector<std::string> expected = {
-        "A", "1 Item 1", "2 Item 2", "Item 2", "B", "3 Item 3", "4 Item 4", "5 Item 5",
-        "Item 5", "C", "6 Item 6", "Item 6"};
+    const std::vector<std::string> expected = {"A",      "1 Item 1", "2 Item 2", "Item 2",
+                                               "B",      "3 Item 3", "4 Item 4", "5 Item 5",
+                                               "Item 5", "C",        "6 Item 6", "Item 6"};
     EXPECT_EQ(body, expected);
 }
 
@@ -398,7 +401,8 @@ TEST_F(LayoutTest, DisabledElementsAndBandsDoNotPrint)
 
 TEST_F(LayoutTest, UnknownFieldFailsTheRunAndTheSourceRunEnds)
 {
-    struct Counting : MemoryDataSource {
+    struct Counting : MemoryDataSource
+    {
         using MemoryDataSource::MemoryDataSource;
         void beginRun() override { ++begun; }
         void endRun() noexcept override { ++ended; }
@@ -419,14 +423,17 @@ TEST_F(LayoutTest, EventFailurePropagates)
     EXPECT_THROW(rep.layout(), std::runtime_error);
 }
 
-struct FormatCase {
+struct FormatCase
+{
     std::string name;
     db::Variant value;
     std::string format;
     std::string expected;
 };
 
-class DisplayFormatTest : public ::testing::TestWithParam<FormatCase> {};
+class DisplayFormatTest : public ::testing::TestWithParam<FormatCase>
+{
+};
 
 TEST_P(DisplayFormatTest, DataTextPrintsTheValueThroughItsFormat)
 {
@@ -451,23 +458,24 @@ TEST_P(DisplayFormatTest, DataTextPrintsTheValueThroughItsFormat)
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, DisplayFormatTest,
-    ::testing::Values(
-        FormatCase{"grouped_two_decimals", 1234.5, "###,##0.00", "1.234,50"},
-        FormatCase{"grouped_millions", 1234567.891, "###,##0.00", "1.234.567,89"},
-        FormatCase{"negative_section", -1234.5, "#,0.00;-#,0.00", "-1.234,50"},
-        FormatCase{"integer_grouped", 1234, ",0", "1.234"},
-        FormatCase{"null_prints_nothing", db::Variant(), "###,##0.00", ""},
-        FormatCase{"date_time_tokens", db::Variant::fromDate(2024, 3, 5, 14, 7),
-                   "dd/mm/yyyy hh:nn", "05/03/2024 14:07"},
-        FormatCase{"text_ignores_number_format", "abc", "###,##0.00", "abc"},
-        FormatCase{"no_format_decimal_comma", 2.5, "", "2,5"},
-        FormatCase{"no_format_integer", 12, "", "12"},
-        FormatCase{"no_format_date", db::Variant::fromDate(2024, 12, 31), "", "31/12/2024"}),
+    ::testing::Values(FormatCase{"grouped_two_decimals", 1234.5, "###,##0.00", "1.234,50"},
+                      FormatCase{"grouped_millions", 1234567.891, "###,##0.00", "1.234.567,89"},
+                      FormatCase{"negative_section", -1234.5, "#,0.00;-#,0.00", "-1.234,50"},
+                      FormatCase{"integer_grouped", 1234, ",0", "1.234"},
+                      FormatCase{"null_prints_nothing", db::Variant(), "###,##0.00", ""},
+                      FormatCase{"date_time_tokens", db::Variant::fromDate(2024, 3, 5, 14, 7),
+                                 "dd/mm/yyyy hh:nn", "05/03/2024 14:07"},
+                      FormatCase{"text_ignores_number_format", "abc", "###,##0.00", "abc"},
+                      FormatCase{"no_format_decimal_comma", 2.5, "", "2,5"},
+                      FormatCase{"no_format_integer", 12, "", "12"},
+                      FormatCase{"no_format_date", db::Variant::fromDate(2024, 12, 31), "",
+                                 "31/12/2024"}),
     [](const auto& info) { return info.param.name; });
 
 // ---- geometry in report pixels, the 10-pixel rule, landscape -------------------------------
 
-class PixelReportTest : public ::testing::Test {
+class PixelReportTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -493,7 +501,8 @@ TEST_F(PixelReportTest, PrintableWidthIsWholePixels)
     EXPECT_NEAR(rep.bandWidth(), 195.9, kTol);
 }
 
-struct PlacementCase {
+struct PlacementCase
+{
     std::string name;
     std::vector<std::pair<double, double>> existing; // left, width
     std::vector<bool> enabled;
@@ -501,7 +510,9 @@ struct PlacementCase {
     double expectedLeft;
 };
 
-class AddAfterLastTest : public PixelReportTest, public ::testing::WithParamInterface<PlacementCase> {};
+class AddAfterLastTest : public PixelReportTest, public ::testing::WithParamInterface<PlacementCase>
+{
+};
 
 TEST_P(AddAfterLastTest, PlacesTenPixelsRightOfTheRightmostElement)
 {
@@ -527,8 +538,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"empty_band_starts_at_1", {}, {}, -1, 1},
         PlacementCase{"after_one_element", {{1, 100}}, {}, -1, 111},
         PlacementCase{"rightmost_by_right_edge_not_order", {{300, 50}, {1, 100}}, {}, -1, 360},
-        PlacementCase{"disabled_element_still_counts", {{1, 100}, {111, 200}}, {true, false},
-                      -1, 321},
+        PlacementCase{
+            "disabled_element_still_counts", {{1, 100}, {111, 200}}, {true, false}, -1, 321},
         PlacementCase{"removed_rightmost_frees_its_place", {{1, 100}, {111, 700}}, {}, 1, 111},
         PlacementCase{"wide_element_beyond_band", {{1, 900}}, {}, -1, 911}),
     [](const auto& info) { return info.param.name; });
@@ -579,8 +590,8 @@ TEST_F(PixelReportTest, LandscapeSwapsThePageAndBandAlignedElementsFollowTheEdge
     EXPECT_NEAR(doc.pages[0].size.width(), 297, kTol);
     EXPECT_NEAR(doc.pages[0].size.height(), 210, kTol);
     EXPECT_EQ(doc.orientation, Orientation::Landscape);
-    EXPECT_NEAR(textItem(doc.pages[0], "Título do Relatório").rect.right(),
-                10 + pixelsToMm(1046), kTol);
+    EXPECT_NEAR(textItem(doc.pages[0], "Título do Relatório").rect.right(), 10 + pixelsToMm(1046),
+                kTol);
     EXPECT_NEAR(lineOf(doc.pages[0]).to.x(), 10 + pixelsToMm(1046), kTol);
 }
 
@@ -600,7 +611,8 @@ TEST_F(PixelReportTest, HorizontalLineRunsAtTheMiddleOfItsBox)
 
 // ---- element kinds ------------------------------------------------------------------------
 
-class ElementTest : public ::testing::Test {
+class ElementTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -614,8 +626,7 @@ protected:
         EXPECT_EQ(doc.pageCount(), 1);
         return doc.pages.at(0);
     }
-    template <class T>
-    std::vector<T> itemsOf(const Page& page)
+    template <class T> std::vector<T> itemsOf(const Page& page)
     {
         std::vector<T> out;
         for (const Item& item : page.items)
@@ -685,12 +696,13 @@ TEST_F(ElementTest, CheckBoxFollowsItsFieldOrItsState)
     fixed.setChecked(true);
     fixed.setCaption("Estoque");
     rep.setDataSource(&data);
-    struct Case {
+    struct Case
+    {
         db::Variant value;
         bool checked;
     };
-    const std::vector<Case> cases = {{1, true}, {0, false}, {"S", true}, {"N", false},
-                                     {db::Variant(), false}, {2.5, true}};
+    const std::vector<Case> cases = {
+        {1, true}, {0, false}, {"S", true}, {"N", false}, {db::Variant(), false}, {2.5, true}};
     for (const Case& c : cases)
         data.addRow({c.value});
     const Page& page = layOut();

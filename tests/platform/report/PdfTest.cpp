@@ -34,7 +34,8 @@ constexpr double kA4WidthPt = 595.28;
 constexpr double kA4HeightPt = 841.89;
 
 // A listing of `rows` items, 29 per A4 page, with "Página n de m" in the footer.
-class PdfTest : public ::testing::Test {
+class PdfTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -314,7 +315,8 @@ TEST_F(PdfTest, DocumentCanBeDrawnAgainWithoutLayingOutAgain)
     Renderer::writePdf(doc, dir.file("a.pdf"));
     Renderer::writePdf(doc, dir.file("b.pdf"));
     EXPECT_EQ(runs, 1);
-    EXPECT_EQ(squeeze(pdfPageText(dir.file("a.pdf"), 1)), squeeze(pdfPageText(dir.file("b.pdf"), 1)));
+    EXPECT_EQ(squeeze(pdfPageText(dir.file("a.pdf"), 1)),
+              squeeze(pdfPageText(dir.file("b.pdf"), 1)));
 }
 
 } // namespace

@@ -26,7 +26,8 @@ using reporttest::findTexts;
 
 namespace {
 
-class QueryReportTest : public ::testing::Test {
+class QueryReportTest : public ::testing::Test
+{
 protected:
     static void SetUpTestSuite() { db::sqlite::registerSqliteDriver(); }
 
@@ -137,7 +138,8 @@ TEST_F(QueryReportTest, RunLeavesTheScreensRowAndControlsAsTheyWere)
     givenMaterials(40);
     query.open();
     query.setRecNo(7);
-    struct Counter : db::DataSourceObserver {
+    struct Counter : db::DataSourceObserver
+    {
         void recordChanged() override { ++records; }
         int records = 0;
     } grid;

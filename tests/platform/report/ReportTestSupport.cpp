@@ -14,7 +14,8 @@ namespace {
 
 // One offscreen QApplication for the whole binary: fonts, the PDF writer and the preview
 // need it.
-class QtEnvironment : public ::testing::Environment {
+class QtEnvironment : public ::testing::Environment
+{
 public:
     void SetUp() override
     {
@@ -74,7 +75,10 @@ std::string pdfPageText(const std::string& path, int page)
     return run("pdftotext -layout -f " + n + " -l " + n + " '" + path + "' -");
 }
 
-std::string pdfFonts(const std::string& path) { return run("pdffonts '" + path + "'"); }
+std::string pdfFonts(const std::string& path)
+{
+    return run("pdffonts '" + path + "'");
+}
 
 std::string squeeze(const std::string& text)
 {
@@ -103,8 +107,8 @@ const report::TextItem& textItem(const report::Page& page, const std::string& te
     static const report::TextItem blank;
     const auto found = findTexts(page, text);
     if (found.size() != 1) {
-        ADD_FAILURE() << "page " << page.number << " has " << found.size() << " texts \""
-                      << text << "\"";
+        ADD_FAILURE() << "page " << page.number << " has " << found.size() << " texts \"" << text
+                      << "\"";
         return blank;
     }
     return *found.front();

@@ -12,7 +12,8 @@ namespace reporttest {
 // Output of a shell command (stdout); fails the current test when it exits non-zero.
 std::string run(const std::string& command);
 
-struct PdfInfo {
+struct PdfInfo
+{
     int pages = 0;
     double widthPt = 0;
     double heightPt = 0;
