@@ -1,3 +1,5 @@
+// Classifies a text (statement, BEGIN ... END; block, SET ROLE) and drives the rewrites.
+
 #include "OracleDialect.h"
 
 #include "Rewriter_p.h"

@@ -1,6 +1,8 @@
-#include "Rewriter_p.h"
+// The expression and clause rewrites of one level of the tree; the (+) joins are in
+// OuterJoin.cpp. Each pass keeps every node it does not rewrite, with its trivia, so what no
+// rule touches prints back as written.
 
-#include <algorithm>
+#include "Rewriter_p.h"
 
 namespace db::sqlite::dialect {
 

@@ -1,4 +1,8 @@
+// Building the parenthesis tree from tokens and printing it back.
+
 #include "Rewriter_p.h"
+
+#include <cstdint>
 
 namespace db::sqlite::dialect {
 
