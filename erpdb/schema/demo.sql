@@ -289,7 +289,8 @@ INSERT INTO korta_mat.ESTOQUE (CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, ID_ENDERECO
 INSERT INTO korta_mat.PARAMETRO_MATERIAIS (CODIGO_EMPRESA, ATIVAR_ALCADAS_COMPRAS) VALUES (1, 1), (2, 0), (3, 1);
 
 -- Stock movements of the last six months: an inventory count, a purchase every 30 days and
--- issues on about one day in five, per material and warehouse. Identifiers are built from the
+-- issues of varying size on about one day in five, per material and warehouse (the purchases
+-- outweigh the issues, so no stock goes below zero). Identifiers are built from the
 -- material, the warehouse, the day and the kind, so the script is repeatable.
 WITH RECURSIVE
   dias(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM dias WHERE n < 179),
@@ -311,9 +312,9 @@ SELECT ((b.material * 100 + b.almox) * 1000 + d.n) * 10 + k.kind,
        CASE k.kind WHEN 2 THEN 'S' ELSE 'E' END,
        CASE k.kind WHEN 0 THEN 'INVENTARIO' WHEN 1 THEN 'COMPRA' ELSE 'REQUISICAO' END,
        CASE k.kind
-         WHEN 0 THEN round(b.consumo * 25 + 1)
-         WHEN 1 THEN round(b.consumo * 12 + 1)
-         ELSE round(b.consumo * (1 + (d.n * 13 + b.material) % 3) + 0.5) END,
+         WHEN 0 THEN round(b.consumo * 30) + 3
+         WHEN 1 THEN round(b.consumo * 15) + 2
+         ELSE max(1, round(b.consumo * (2 + (d.n * 37 + b.material * 11) % 7) / 3.0)) END,
        CASE k.kind
          WHEN 2 THEN NULL
          ELSE round(b.preco * (1 + d.n / 1800.0), 2) END,

@@ -129,7 +129,7 @@ INSERT INTO MENSAGEM_ERRO VALUES (28, 50, 'ORA-02290',
 INSERT INTO MENSAGEM_ERRO VALUES (29, 50, 'ORA-01438',
   'Valor maior que o permitido para o campo.');
 INSERT INTO MENSAGEM_ERRO VALUES (30, 50, 'ORA-12899',
-  'Valor maior que o permitido para o campo (%1).');
+  'Valor maior que o permitido para o campo.');
 INSERT INTO MENSAGEM_ERRO VALUES (31, 50, 'ORA-01403',
   'Nenhum registro encontrado.');
 INSERT INTO MENSAGEM_ERRO VALUES (32, 50, 'ORA-01722',

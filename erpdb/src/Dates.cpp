@@ -612,7 +612,8 @@ private:
         case Element::Q:
         case Element::WW:
         case Element::IW:
-        case Element::W: digits(2); break;
+        case Element::W:
+            throw OraError(1820, "format code cannot appear in date input format");
         case Element::Literal:
         case Element::FillMode:
         case Element::Exact: break;

@@ -49,6 +49,8 @@ sqlite3* createFile(const std::string& path)
     }
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    // A build that does not finish leaves no openable database, so it needs no syncing.
+    sqlite3_exec(db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
     return db;
 }
 
@@ -366,6 +368,14 @@ void initDatabase(const InitSpec& spec)
         auto session = Session::open(spec.dir, "KORTA", options);
         if (spec.today != 0)
             session->setFixedClock(spec.today);
+        // The build is one transaction: a page cache that holds it all avoids spilling
+        // half-built pages to the journal.
+        std::string unsynced;
+        for (const char* schema : {"main", "korta", "korta_fis", "korta_mat", "korta_rh",
+                                   "korta_man", "korta_ger"})
+            unsynced += std::string("PRAGMA ") + schema + ".synchronous = OFF; PRAGMA " + schema +
+                        ".cache_size = -262144; PRAGMA " + schema + ".journal_mode = MEMORY;";
+        execute(session->db(), unsynced);
         execute(session->db(), "BEGIN");
         try {
             createReferenceTriggers(*session);

@@ -154,8 +154,9 @@ std::unique_ptr<Session> Session::open(const std::string& dir, const std::string
             throw std::runtime_error("cannot attach " + schemaFile(dir, schema) + ": " + e.what());
         }
     }
-    // Oracle's LIKE tells upper from lower case.
-    execute(s->m_db, "PRAGMA case_sensitive_like = ON");
+    // Oracle's LIKE tells upper from lower case. Statement journals (every statement that
+    // fires a trigger has one) stay in memory.
+    execute(s->m_db, "PRAGMA case_sensitive_like = ON; PRAGMA temp_store = MEMORY");
 
     s->m_sequences = openExisting(sequencesFile(dir));
     configure(s->m_sequences);

@@ -140,6 +140,8 @@ void Statement::run()
 {
     while (step()) {
     }
+    // Ready to be bound and run again.
+    sqlite3_reset(m_stmt);
 }
 
 bool Statement::isNull(int column) const

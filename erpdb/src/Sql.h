@@ -61,7 +61,7 @@ public:
 
     // True while a row is available; false when done. Throws on error.
     bool step();
-    // Runs to the end, ignoring rows.
+    // Runs to the end, ignoring rows, and resets the statement for another run.
     void run();
 
     bool isNull(int column) const;
