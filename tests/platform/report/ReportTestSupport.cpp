@@ -2,40 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-
 #include <array>
 #include <cstdio>
 #include <memory>
 #include <regex>
 #include <sstream>
-
-namespace {
-
-// One offscreen QApplication for the whole binary: fonts, the PDF writer and the preview
-// need it.
-class QtEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "sol_report_tests";
-        static char* argv[] = {name, nullptr};
-        m_app = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    std::unique_ptr<QApplication> m_app;
-};
-
-[[maybe_unused]] ::testing::Environment* const qtEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-} // namespace
 
 namespace reporttest {
 

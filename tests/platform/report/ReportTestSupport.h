@@ -1,6 +1,6 @@
 #pragma once
-// Helpers for report tests: the offscreen QApplication, small report builders, reading a
-// laid-out page, and the poppler tools that read a written PDF back.
+// Helpers for report tests: reading a laid-out page, and the poppler tools that read a
+// written PDF back. The GUI test main provides the offscreen QApplication.
 
 #include "report/Document.h"
 
