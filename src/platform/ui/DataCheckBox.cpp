@@ -29,6 +29,8 @@ DataCheckBox::DataCheckBox(QWidget* parent, std::string name, const QString& cap
 
 DataCheckBox::~DataCheckBox()
 {
+    // The widget is half gone: leave the source without showing anything.
+    m_link.show = nullptr;
     m_link.setDataSource(nullptr);
 }
 

@@ -27,6 +27,8 @@ DataDateEdit::DataDateEdit(QWidget* parent, std::string name)
 
 DataDateEdit::~DataDateEdit()
 {
+    // The widget is half gone: leave the source without showing anything.
+    m_link.show = nullptr;
     m_link.setDataSource(nullptr);
 }
 

@@ -62,6 +62,8 @@ DataEdit::DataEdit(QWidget* parent, std::string name)
 
 DataEdit::~DataEdit()
 {
+    // The widget is half gone: leave the source without showing anything.
+    m_link.show = nullptr;
     m_link.setDataSource(nullptr);
 }
 

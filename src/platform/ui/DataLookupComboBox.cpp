@@ -35,6 +35,8 @@ DataLookupComboBox::DataLookupComboBox(QWidget* parent, std::string name)
 
 DataLookupComboBox::~DataLookupComboBox()
 {
+    // The widget is half gone: leave the source without showing anything.
+    m_link.show = nullptr;
     m_link.setDataSource(nullptr);
     if (m_list->dataSource())
         m_list->dataSource()->removeObserver(m_list.get());

@@ -25,6 +25,8 @@ DataMemo::DataMemo(QWidget* parent, std::string name)
 
 DataMemo::~DataMemo()
 {
+    // The widget is half gone: leave the source without showing anything.
+    m_link.show = nullptr;
     m_link.setDataSource(nullptr);
 }
 

@@ -22,6 +22,8 @@ DataRadioGroup::DataRadioGroup(QWidget* parent, std::string name, const QString&
 
 DataRadioGroup::~DataRadioGroup()
 {
+    // The widget is half gone: leave the source without showing anything.
+    m_link.show = nullptr;
     m_link.setDataSource(nullptr);
 }
 

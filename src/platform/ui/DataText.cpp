@@ -16,6 +16,8 @@ DataText::DataText(QWidget* parent, std::string name)
 
 DataText::~DataText()
 {
+    // The widget is half gone: leave the source without showing anything.
+    m_link.show = nullptr;
     m_link.setDataSource(nullptr);
 }
 

@@ -141,6 +141,11 @@ Grid::Grid(QWidget* parent, std::string name)
     };
 }
 
+Grid::~Grid()
+{
+    m_view = nullptr;
+}
+
 void Grid::setActiveView(TableView* view)
 {
     m_view = view;

@@ -30,6 +30,7 @@ class Grid : public QFrame, public Control {
     Q_OBJECT
 public:
     Grid(QWidget* parent, std::string name);
+    ~Grid() override;
 
     TableView* activeView() const { return m_view; }
     void setActiveView(TableView* view);

@@ -24,8 +24,8 @@ void QueryModel::setDataSource(db::DataSource* source)
         dataSource()->removeObserver(this);
     if (source)
         source->addObserver(this);
-    else
-        activeChanged(false);
+    // Show what the source has now, whether or not adding told us.
+    activeChanged(source && source->dataSet() && source->dataSet()->isActive());
 }
 
 db::Query* QueryModel::dataSet() const

@@ -25,7 +25,8 @@ TableView::TableView(Grid* grid, std::string name, std::vector<std::string> clas
 
 TableView::~TableView()
 {
-    if (m_grid->activeView() == this) {
+    // A grid being destroyed deletes its views after its site: nothing to detach then.
+    if (m_grid && m_grid->activeView() == this) {
         m_grid->site()->queryModel()->setColumns({});
         m_grid->m_view = nullptr;
     }

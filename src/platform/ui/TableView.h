@@ -12,6 +12,7 @@
 #include "GridColumn.h"
 
 #include <QObject>
+#include <QPointer>
 
 namespace ui {
 
@@ -23,7 +24,7 @@ public:
     TableView(Grid* grid, std::string name);
     ~TableView() override;
 
-    Grid* grid() const { return m_grid; }
+    Grid* grid() const { return m_grid.data(); }
     void setDataSource(db::DataSource* source);
     db::DataSource* dataSource() const;
     db::Query* dataSet() const;
@@ -62,7 +63,7 @@ protected:
 private:
     friend class Grid;
     void headerClicked(GridColumn& column);
-    Grid* m_grid;
+    QPointer<Grid> m_grid;
     std::vector<GridColumn*> m_columns;
     bool m_editing = false;
     bool m_footer = false;

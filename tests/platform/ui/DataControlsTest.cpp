@@ -10,6 +10,8 @@
 
 #include "db/Variant.h"
 
+#include <QRadioButton>
+
 using uitest::DataTest;
 
 namespace {

@@ -85,6 +85,7 @@ TEST_F(DataTest, CustomDrawingSetsTheBrushAndFontColourPerCell)
     };
     showActive(*s.form);
     ui::GridSite* site = s.grid->site();
+    site->queryModel()->fetchAllRows();
     site->clearSelection();
     site->selectionModel()->clear();
     QImage image = site->viewport()->grab().toImage();
@@ -151,6 +152,7 @@ TEST_F(DataTest, ACheckBoxColumnTogglesTheFieldOfItsRow)
             c->setReadOnly(true);
     showActive(*s.form);
     ui::QueryModel* model = s.grid->site()->queryModel();
+    model->fetchAllRows();
     int col = model->columnOf(sel);
     QRect cell = s.grid->site()->visualRect(model->index(1, col));
     QTest::mouseClick(s.grid->site()->viewport(), Qt::LeftButton, {}, cell.center());
