@@ -5,9 +5,10 @@
 //   erpdb check DIR [USER]
 //   erpdb sql DIR USER "SQLITE STATEMENT"
 //
-// The password of role KORTA_USER is a setting of the installation: it is read from the
-// environment variable ERPDB_ROLE_PASSWORD, or from the first line of the file named by
-// --role-password-file, never from the command line (where other users could see it).
+// The password of role KORTA_USER is a setting of the installation: it is read from the first
+// line of the file named by --role-password-file, from ERPDB_ROLE_PASSWORD in the settings
+// file named by --settings (lines NAME=VALUE), or from the environment variable
+// ERPDB_ROLE_PASSWORD; never from the command line, where other users could see it.
 
 #include "erpdb.h"
 
@@ -27,37 +28,60 @@ void usage()
     std::fputs(
         "usage:\n"
         "  erpdb init [--demo | --scale N] [--force] [--today DD/MM/YYYY] [--user NAME]...\n"
-        "             [--role-password-file FILE] DIR\n"
+        "             [--settings FILE | --role-password-file FILE] DIR\n"
         "      builds an ERP database in DIR: empty, the demo installation, or the demo plus N\n"
         "      purchase requests in N/10 batches for benchmarks\n"
-        "  erpdb passwd [--role ROLE] [--role-password-file FILE] DIR\n"
+        "  erpdb passwd [--role ROLE] [--settings FILE | --role-password-file FILE] DIR\n"
         "      replaces the password of role KORTA_USER (or ROLE)\n"
         "  erpdb check DIR [USER]\n"
         "      opens a session and prints what the database holds\n"
         "  erpdb sql DIR USER \"STATEMENT\"\n"
         "      runs SQLite statements (not Oracle SQL: see erpsql) in a session, printing rows\n"
         "\n"
-        "The role password comes from ERPDB_ROLE_PASSWORD or from the first line of\n"
-        "--role-password-file.\n",
+        "The role password comes from the first line of --role-password-file, from the line\n"
+        "ERPDB_ROLE_PASSWORD=... of the --settings file, or from the environment variable\n"
+        "ERPDB_ROLE_PASSWORD.\n",
         stderr);
 }
 
-bool readPassword(const std::string& file, std::string& password)
+struct PasswordSource {
+    std::string file;     // --role-password-file
+    std::string settings; // --settings
+};
+
+std::string trimRight(std::string s)
 {
-    if (!file.empty()) {
-        std::ifstream in(file);
+    while (!s.empty() && (s.back() == '\r' || s.back() == ' ' || s.back() == '\t'))
+        s.pop_back();
+    return s;
+}
+
+bool readPassword(const PasswordSource& source, std::string& password)
+{
+    if (!source.file.empty()) {
+        std::ifstream in(source.file);
         if (!in || !std::getline(in, password)) {
-            std::fprintf(stderr, "erpdb: cannot read the password file %s\n", file.c_str());
+            std::fprintf(stderr, "erpdb: cannot read the password file %s\n", source.file.c_str());
             return false;
         }
-        while (!password.empty() && (password.back() == '\r' || password.back() == ' '))
-            password.pop_back();
+        password = trimRight(password);
+    } else if (!source.settings.empty()) {
+        std::ifstream in(source.settings);
+        if (!in) {
+            std::fprintf(stderr, "erpdb: cannot read the settings file %s\n",
+                         source.settings.c_str());
+            return false;
+        }
+        const std::string key = "ERPDB_ROLE_PASSWORD=";
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind(key, 0) == 0)
+                password = trimRight(line.substr(key.size()));
     } else if (const char* env = std::getenv("ERPDB_ROLE_PASSWORD")) {
         password = env;
     }
     if (password.empty()) {
-        std::fputs("erpdb: the password of role KORTA_USER is not set; set ERPDB_ROLE_PASSWORD or "
-                   "use --role-password-file\n",
+        std::fputs("erpdb: the password of role KORTA_USER is not set; use --settings, "
+                   "--role-password-file or ERPDB_ROLE_PASSWORD\n",
                    stderr);
         return false;
     }
@@ -86,7 +110,8 @@ int init(int argc, char** argv)
     erpdb_init_options options{};
     options.size = sizeof options;
     options.content = ERPDB_CONTENT_EMPTY;
-    std::string dir, passwordFile;
+    std::string dir;
+    PasswordSource source;
     std::vector<std::string> users;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -109,7 +134,9 @@ int init(int argc, char** argv)
         } else if (arg == "--user" && i + 1 < argc) {
             users.emplace_back(argv[++i]);
         } else if (arg == "--role-password-file" && i + 1 < argc) {
-            passwordFile = argv[++i];
+            source.file = argv[++i];
+        } else if (arg == "--settings" && i + 1 < argc) {
+            source.settings = argv[++i];
         } else if (!arg.empty() && arg[0] != '-' && dir.empty()) {
             dir = arg;
         } else {
@@ -122,7 +149,7 @@ int init(int argc, char** argv)
         return 2;
     }
     std::string password;
-    if (!readPassword(passwordFile, password))
+    if (!readPassword(source, password))
         return 2;
     options.role_password = password.c_str();
     std::vector<const char*> userList;
@@ -140,13 +167,16 @@ int init(int argc, char** argv)
 
 int passwd(int argc, char** argv)
 {
-    std::string dir, passwordFile, role = "KORTA_USER";
+    std::string dir, role = "KORTA_USER";
+    PasswordSource source;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--role" && i + 1 < argc)
             role = argv[++i];
         else if (arg == "--role-password-file" && i + 1 < argc)
-            passwordFile = argv[++i];
+            source.file = argv[++i];
+        else if (arg == "--settings" && i + 1 < argc)
+            source.settings = argv[++i];
         else if (!arg.empty() && arg[0] != '-' && dir.empty())
             dir = arg;
         else {
@@ -159,7 +189,7 @@ int passwd(int argc, char** argv)
         return 2;
     }
     std::string password;
-    if (!readPassword(passwordFile, password))
+    if (!readPassword(source, password))
         return 2;
     if (erpdb_set_role_password(dir.c_str(), role.c_str(), password.c_str()) != 0) {
         std::fprintf(stderr, "erpdb: %s\n", erpdb_errmsg(nullptr));

@@ -398,6 +398,8 @@ void initDatabase(const InitSpec& spec)
             throw;
         }
         session->alignSequences();
+        // Statistics for the query planner (batch and request lists over large tables).
+        execute(session->db(), "ANALYZE");
     } catch (const std::exception& e) {
         removeDatabaseFiles(spec.dir);
         throw std::runtime_error(std::string("building the ERP database failed: ") + e.what());
