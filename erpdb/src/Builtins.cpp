@@ -1,6 +1,6 @@
 // Oracle's built-in functions as the ERP's statements use them, on SQLite values: '' is null,
 // texts count characters, dates are day counts. Names that SQLite also has (substr, replace,
-// trim, upper, lower, instr, round) are replaced on the session's connection, because SQLite's
+// trim, upper, lower, instr, round, length) are replaced on the session's connection, because SQLite's
 // versions differ from Oracle's at the edges (SUBSTR(s, 0, n), REPLACE with a null, accented
 // upper case, half-way rounding of decimals).
 
@@ -406,6 +406,22 @@ void initcap(Args& a)
     a.resultText(out);
 }
 
+// CONCAT(a, b): a null operand counts as ''; '' is null.
+void concat(Args& a)
+{
+    a.resultText(a.text(0).value_or("") + a.text(1).value_or(""));
+}
+
+void length(Args& a)
+{
+    if (a.type(0) == SQLITE_BLOB)
+        return a.resultInteger(sqlite3_value_bytes(a.raw(0)));
+    const auto s = a.text(0);
+    if (!s)
+        return a.resultNull();
+    a.resultInteger(static_cast<long long>(text::length(*s)));
+}
+
 void instr(Args& a)
 {
     const auto s = a.text(0);
@@ -575,6 +591,8 @@ void registerBuiltins(Session& s)
     define<upper>(s, "upper", 1, Pure);
     define<lower>(s, "lower", 1, Pure);
     define<initcap>(s, "initcap", 1, Pure);
+    define<concat>(s, "concat", 2, Pure);
+    define<length>(s, "length", 1, Pure);
     define<instr>(s, "instr", 2, Pure);
     define<instr>(s, "instr", 3, Pure);
     define<instr>(s, "instr", 4, Pure);

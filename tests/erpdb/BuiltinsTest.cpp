@@ -125,6 +125,11 @@ const Case kCases[] = {
     {"instr_backwards", "instr('banana', 'an', -1)", "4"},
     {"instr_missing", "instr('banana', 'x')", "0"},
     {"instr_characters", "instr('ação', 'o')", "4"},
+    {"length_counts_characters", "length('ação')", "4"},
+    {"length_of_empty_is_null", "length('')", nullptr},
+    {"length_of_number_text", "length(12.5)", "4"},
+    {"concat_with_null", "concat('a', NULL)", "a"},
+    {"concat_of_nulls", "concat(NULL, '')", nullptr},
     {"chr_carriage_return", "chr(13) = char(13)", "1"},
     {"chr_accented", "chr(231)", "ç"},
     // Choices.
