@@ -30,9 +30,9 @@ bool sameName(std::string_view a, std::string_view b)
     return true;
 }
 
-std::vector<std::string> parseParameterNames(std::string_view sql)
+std::vector<ParameterMarker> scanParameterMarkers(std::string_view sql)
 {
-    std::vector<std::string> names;
+    std::vector<ParameterMarker> markers;
     const std::size_t n = sql.size();
     std::size_t i = 0;
     while (i < n) {
@@ -55,21 +55,28 @@ std::vector<std::string> parseParameterNames(std::string_view sql)
             std::size_t end = i + 1;
             while (end < n && isNameByte(sql[end]))
                 ++end;
-            if (end > i + 1) {
-                const std::string_view name = sql.substr(i + 1, end - i - 1);
-                bool known = false;
-                for (const auto& existing : names)
-                    if (sameName(existing, name)) {
-                        known = true;
-                        break;
-                    }
-                if (!known)
-                    names.emplace_back(name);
-            }
+            if (end > i + 1)
+                markers.push_back({sql.substr(i + 1, end - i - 1), i, end - i});
             i = end;
         } else {
             ++i;
         }
+    }
+    return markers;
+}
+
+std::vector<std::string> parseParameterNames(std::string_view sql)
+{
+    std::vector<std::string> names;
+    for (const auto& marker : scanParameterMarkers(sql)) {
+        bool known = false;
+        for (const auto& existing : names)
+            if (sameName(existing, marker.name)) {
+                known = true;
+                break;
+            }
+        if (!known)
+            names.emplace_back(marker.name);
     }
     return names;
 }

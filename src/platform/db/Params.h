@@ -21,6 +21,15 @@
 
 namespace db {
 
+// Every parameter marker in the text, in order: the name (without ':') and where the marker,
+// ':' included, stands. Same rules as parseParameterNames.
+struct ParameterMarker {
+    std::string_view name;
+    std::size_t offset = 0;
+    std::size_t length = 0;
+};
+std::vector<ParameterMarker> scanParameterMarkers(std::string_view sql);
+
 // Parameter names in first-occurrence order, each name once (spelt as first written).
 std::vector<std::string> parseParameterNames(std::string_view sql);
 
