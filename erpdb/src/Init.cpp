@@ -322,6 +322,8 @@ void createSchemaFiles(const std::string& dir, const std::string& rolePassword)
 void createErpUser(Session& s, const std::string& rawUser)
 {
     const std::string user = text::asciiUpper(rawUser);
+    if (!isValidUserName(user))
+        throw std::runtime_error("\"" + rawUser + "\" is not a valid database user name");
     Statement addUser = s.prepare(
         "INSERT INTO main.ALL_USERS (USERNAME, USER_ID, CREATED) "
         "VALUES (?1, (SELECT max(max(USER_ID), 1000) + 1 FROM main.ALL_USERS), ora_sysdate())");

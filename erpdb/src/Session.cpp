@@ -76,7 +76,9 @@ void configure(sqlite3* db)
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_FKEY, 1, nullptr);
 }
 
-bool validUserName(const std::string& name)
+} // namespace
+
+bool isValidUserName(const std::string& name)
 {
     if (name.empty() || name.size() > 128)
         return false;
@@ -85,6 +87,8 @@ bool validUserName(const std::string& name)
             return false;
     return true;
 }
+
+namespace {
 
 std::string trimmed(std::string_view s)
 {
@@ -115,7 +119,7 @@ std::unique_ptr<Session> Session::open(const std::string& dir, const std::string
                                  missing);
 
     const std::string user = text::asciiUpper(trimmed(userName));
-    if (!validUserName(user))
+    if (!isValidUserName(user))
         throw std::runtime_error("\"" + userName + "\" is not a valid database user name");
 
     std::unique_ptr<Session> s(new Session);
@@ -184,7 +188,7 @@ std::unique_ptr<Session> Session::open(const std::string& dir, const std::string
 
 Session::~Session()
 {
-    if (m_db && sqlite3_get_autocommit(m_db)) {
+    if (m_db && m_sessionId != 0 && sqlite3_get_autocommit(m_db)) {
         // Like a global temporary table, the session's rows end with the session.
         for (const char* sql :
              {"DELETE FROM korta.KORTA_SESSION_GTT WHERE SESSION_ID = ?1",

@@ -93,6 +93,9 @@ void registerBuiltins(Session& session);
 void registerPackages(Session& session);
 void registerStockFunctions(Session& session);
 
+// Oracle-style user names: letters, digits, _ $ #, at most 128 characters.
+bool isValidUserName(const std::string& name);
+
 // Path helpers.
 std::string schemaFile(const std::string& dir, const std::string& schema);
 std::string mainFile(const std::string& dir);
