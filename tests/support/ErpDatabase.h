@@ -42,7 +42,8 @@ public:
         options.size = sizeof options;
         options.content = content;
         options.role_password = m_rolePassword.c_str();
-        options.users = users;
+        // The demo installation brings its own users (DEMO among them).
+        options.users = content == ERPDB_CONTENT_DEMO ? nullptr : users;
         if (erpdb_init(m_dir.path().c_str(), &options) != 0)
             throw std::runtime_error(std::string("erpdb_init: ") + erpdb_errmsg(nullptr));
         m_session = open(user);
