@@ -44,7 +44,8 @@ void usage()
         stderr);
 }
 
-struct PasswordSource {
+struct PasswordSource
+{
     std::string file;     // --role-password-file
     std::string settings; // --settings
 };
@@ -228,7 +229,8 @@ int check(int argc, char** argv)
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v2(db, c[1], -1, &stmt, nullptr) == SQLITE_OK &&
             sqlite3_step(stmt) == SQLITE_ROW) {
-            std::printf("  %-16s %lld\n", c[0], static_cast<long long>(sqlite3_column_int64(stmt, 0)));
+            std::printf("  %-16s %lld\n", c[0],
+                        static_cast<long long>(sqlite3_column_int64(stmt, 0)));
         } else {
             std::fprintf(stderr, "erpdb: %s\n", sqlite3_errmsg(db));
             rc = 1;
@@ -281,9 +283,9 @@ int sql(int argc, char** argv)
             for (int c = 0; c < columns; ++c) {
                 const auto* text = sqlite3_column_text(stmt, c);
                 std::printf("%s%s", c ? "|" : "",
-                            sqlite3_column_type(stmt, c) == SQLITE_BLOB
-                                ? "<blob>"
-                                : text ? reinterpret_cast<const char*>(text) : "NULL");
+                            sqlite3_column_type(stmt, c) == SQLITE_BLOB ? "<blob>"
+                            : text ? reinterpret_cast<const char*>(text)
+                                   : "NULL");
             }
             std::printf("\n");
         }

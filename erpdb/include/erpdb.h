@@ -79,7 +79,8 @@ enum erpdb_init_flags {
     ERPDB_INIT_FORCE = 1 /* replace an ERP database that already is in dir */
 };
 
-typedef struct erpdb_init_options {
+typedef struct erpdb_init_options
+{
     unsigned size;             /* sizeof(erpdb_init_options) */
     int flags;                 /* erpdb_init_flags */
     int content;               /* erpdb_content */
@@ -99,8 +100,8 @@ typedef struct erpdb_init_options {
 int erpdb_init(const char* dir, const erpdb_init_options* options);
 
 /*
- * Replaces the password of a password-protected role (KORTA_USER) in an existing database. Returns 0 on success;
- * otherwise the reason is in erpdb_errmsg(NULL).
+ * Replaces the password of a password-protected role (KORTA_USER) in an existing database. Returns
+ * 0 on success; otherwise the reason is in erpdb_errmsg(NULL).
  */
 int erpdb_set_role_password(const char* dir, const char* role, const char* password);
 

@@ -1,8 +1,8 @@
 // Oracle's built-in functions as the ERP's statements use them, on SQLite values: '' is null,
 // texts count characters, dates are day counts. Names that SQLite also has (substr, replace,
-// trim, upper, lower, instr, round, length) are replaced on the session's connection, because SQLite's
-// versions differ from Oracle's at the edges (SUBSTR(s, 0, n), REPLACE with a null, accented
-// upper case, half-way rounding of decimals).
+// trim, upper, lower, instr, round, length) are replaced on the session's connection, because
+// SQLite's versions differ from Oracle's at the edges (SUBSTR(s, 0, n), REPLACE with a null,
+// accented upper case, half-way rounding of decimals).
 
 #include "Dates.h"
 #include "Numbers.h"
@@ -190,9 +190,8 @@ double roundDate(double day, const std::string& model)
                                "MM");
     if (f == "YYYY" || f == "YEAR" || f == "YY" || f == "Y" || f == "SYYYY" || f == "RR" ||
         f == "RRRR")
-        return dates::truncate(dt.month >= 7 ? dates::addMonths(dates::truncate(day, "YYYY"), 12)
-                                             : day,
-                               "YYYY");
+        return dates::truncate(
+            dt.month >= 7 ? dates::addMonths(dates::truncate(day, "YYYY"), 12) : day, "YYYY");
     if (f == "HH" || f == "HH24" || f == "HH12")
         return dates::truncate(day + 1.0 / 48, "HH");
     if (f == "MI")
@@ -258,8 +257,8 @@ void toDate(Args& a)
             return a.resultDate(dates::parse(*a.text(0), model, s.nls, s.clock()));
         } catch (const OraError&) {
             const double day = *a.number(0);
-            return a.resultDate(dates::parse(dates::format(day, model, s.nls), model, s.nls,
-                                             s.clock()));
+            return a.resultDate(
+                dates::parse(dates::format(day, model, s.nls), model, s.nls, s.clock()));
         }
     }
     a.resultDate(dates::parse(*a.text(0), model, s.nls, s.clock()));
@@ -281,7 +280,8 @@ void toChar(Args& a)
     std::string formatted;
     if (a.isNumeric(0) || a.type(0) == SQLITE_TEXT) {
         try {
-            const double n = a.isNumeric(0) ? *a.number(0) : numbers::parse(*a.text(0), s.nls, false);
+            const double n =
+                a.isNumeric(0) ? *a.number(0) : numbers::parse(*a.text(0), s.nls, false);
             formatted = numbers::format(n, model, s.nls);
         } catch (const OraError& e) {
             if (std::string(e.what()).rfind("ORA-01481", 0) != 0 &&
@@ -505,7 +505,8 @@ void least(Args& a)
 }
 
 // WM_CONCAT: the non-null values, comma separated, in the order the rows arrive.
-struct Concat {
+struct Concat
+{
     std::string* text;
     bool any;
 };
@@ -600,9 +601,9 @@ void registerBuiltins(Session& s)
     define<greatest>(s, "greatest", -1, Pure);
     define<least>(s, "least", -1, Pure);
 
-    const int rc = sqlite3_create_function_v2(s.db(), "wm_concat", 1,
-                                              SQLITE_UTF8 | SQLITE_INNOCUOUS, &s, nullptr,
-                                              wmConcatStep, wmConcatFinal, nullptr);
+    const int rc =
+        sqlite3_create_function_v2(s.db(), "wm_concat", 1, SQLITE_UTF8 | SQLITE_INNOCUOUS, &s,
+                                   nullptr, wmConcatStep, wmConcatFinal, nullptr);
     if (rc != SQLITE_OK)
         throw std::runtime_error(std::string("cannot register wm_concat: ") +
                                  sqlite3_errmsg(s.db()));

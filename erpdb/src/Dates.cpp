@@ -41,7 +41,8 @@ void civilFrom1970(long long z, int& year, int& month, int& day)
 // 30/12/1899 is day 0; 01/01/1970 is day 25569.
 constexpr long long kEpochOffset = 25569;
 
-struct Names {
+struct Names
+{
     const char* language;
     std::array<const char*, 12> months;
     std::array<const char*, 12> monthAbbrev;
@@ -49,31 +50,30 @@ struct Names {
     std::array<const char*, 7> dayAbbrev;
 };
 
-const Names kEnglish{"AMERICAN",
-                     {"JANUARY", "FEBRUARY", "MARCH", "APRIL", "MAY", "JUNE", "JULY", "AUGUST",
-                      "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"},
-                     {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV",
-                      "DEC"},
-                     {"SUNDAY", "MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY",
-                      "SATURDAY"},
-                     {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"}};
+const Names kEnglish{
+    "AMERICAN",
+    {"JANUARY", "FEBRUARY", "MARCH", "APRIL", "MAY", "JUNE", "JULY", "AUGUST", "SEPTEMBER",
+     "OCTOBER", "NOVEMBER", "DECEMBER"},
+    {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"},
+    {"SUNDAY", "MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY"},
+    {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"}};
 
-const Names kPortuguese{"BRAZILIAN PORTUGUESE",
-                        {"JANEIRO", "FEVEREIRO", "MARÇO", "ABRIL", "MAIO", "JUNHO", "JULHO",
-                         "AGOSTO", "SETEMBRO", "OUTUBRO", "NOVEMBRO", "DEZEMBRO"},
-                        {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN", "JUL", "AGO", "SET", "OUT",
-                         "NOV", "DEZ"},
-                        {"DOMINGO", "SEGUNDA-FEIRA", "TERÇA-FEIRA", "QUARTA-FEIRA",
-                         "QUINTA-FEIRA", "SEXTA-FEIRA", "SÁBADO"},
-                        {"DOM", "SEG", "TER", "QUA", "QUI", "SEX", "SÁB"}};
+const Names kPortuguese{
+    "BRAZILIAN PORTUGUESE",
+    {"JANEIRO", "FEVEREIRO", "MARÇO", "ABRIL", "MAIO", "JUNHO", "JULHO", "AGOSTO", "SETEMBRO",
+     "OUTUBRO", "NOVEMBRO", "DEZEMBRO"},
+    {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN", "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"},
+    {"DOMINGO", "SEGUNDA-FEIRA", "TERÇA-FEIRA", "QUARTA-FEIRA", "QUINTA-FEIRA", "SEXTA-FEIRA",
+     "SÁBADO"},
+    {"DOM", "SEG", "TER", "QUA", "QUI", "SEX", "SÁB"}};
 
-const Names kSpanish{"SPANISH",
-                     {"ENERO", "FEBRERO", "MARZO", "ABRIL", "MAYO", "JUNIO", "JULIO", "AGOSTO",
-                      "SEPTIEMBRE", "OCTUBRE", "NOVIEMBRE", "DICIEMBRE"},
-                     {"ENE", "FEB", "MAR", "ABR", "MAY", "JUN", "JUL", "AGO", "SEP", "OCT", "NOV",
-                      "DIC"},
-                     {"DOMINGO", "LUNES", "MARTES", "MIÉRCOLES", "JUEVES", "VIERNES", "SÁBADO"},
-                     {"DOM", "LUN", "MAR", "MIÉ", "JUE", "VIE", "SÁB"}};
+const Names kSpanish{
+    "SPANISH",
+    {"ENERO", "FEBRERO", "MARZO", "ABRIL", "MAYO", "JUNIO", "JULIO", "AGOSTO", "SEPTIEMBRE",
+     "OCTUBRE", "NOVIEMBRE", "DICIEMBRE"},
+    {"ENE", "FEB", "MAR", "ABR", "MAY", "JUN", "JUL", "AGO", "SEP", "OCT", "NOV", "DIC"},
+    {"DOMINGO", "LUNES", "MARTES", "MIÉRCOLES", "JUEVES", "VIERNES", "SÁBADO"},
+    {"DOM", "LUN", "MAR", "MIÉ", "JUE", "VIE", "SÁB"}};
 
 const Names& namesFor(const Nls& nls)
 {
@@ -86,16 +86,50 @@ const Names& namesFor(const Nls& nls)
 }
 
 enum class Element {
-    Literal, FillMode, Exact, SYYYY, YYYY, YYY, YY, Y, RRRR, RR, Month, Mon, MM, RM, DDD, DD,
-    Day, Dy, D, HH24, HH12, HH, MI, SSSSS, SS, AM, PM, AMDot, PMDot, Q, J, WW, IW, W
+    Literal,
+    FillMode,
+    Exact,
+    SYYYY,
+    YYYY,
+    YYY,
+    YY,
+    Y,
+    RRRR,
+    RR,
+    Month,
+    Mon,
+    MM,
+    RM,
+    DDD,
+    DD,
+    Day,
+    Dy,
+    D,
+    HH24,
+    HH12,
+    HH,
+    MI,
+    SSSSS,
+    SS,
+    AM,
+    PM,
+    AMDot,
+    PMDot,
+    Q,
+    J,
+    WW,
+    IW,
+    W
 };
 
-struct Token {
+struct Token
+{
     Element element;
     std::string text; // the model's own spelling (case matters for names) or the literal
 };
 
-struct ElementName {
+struct ElementName
+{
     const char* name;
     Element element;
 };
@@ -161,8 +195,7 @@ std::vector<Token> tokenize(std::string_view model, int errorCode)
 std::string applyCase(std::string_view name, std::string_view model)
 {
     const bool firstUpper = !model.empty() && std::isupper(static_cast<unsigned char>(model[0]));
-    const bool secondUpper =
-        model.size() > 1 && std::isupper(static_cast<unsigned char>(model[1]));
+    const bool secondUpper = model.size() > 1 && std::isupper(static_cast<unsigned char>(model[1]));
     if (firstUpper && secondUpper)
         return std::string(name);
     std::string lowered = text::lower(name);
@@ -173,8 +206,7 @@ std::string applyCase(std::string_view name, std::string_view model)
     return lowered;
 }
 
-template <std::size_t N>
-std::size_t longestName(const std::array<const char*, N>& names)
+template <std::size_t N> std::size_t longestName(const std::array<const char*, N>& names)
 {
     std::size_t longest = 0;
     for (const char* n : names)
@@ -202,15 +234,15 @@ std::string number(long long value, int width, bool fill)
     return s;
 }
 
-const char* const kRoman[] = {"I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI",
-                              "XII"};
+const char* const kRoman[] = {"I",   "II",   "III", "IV", "V",  "VI",
+                              "VII", "VIII", "IX",  "X",  "XI", "XII"};
 
 int isoWeek(double dayCount)
 {
     // ISO week: the week with the year's first Thursday is week 1; weeks start on Monday.
     const long long days = static_cast<long long>(std::floor(dayCount));
     const int dow = dayOfWeek(static_cast<double>(days)); // 1 Sunday
-    const int isoDow = dow == 1 ? 7 : dow - 1;              // 1 Monday .. 7 Sunday
+    const int isoDow = dow == 1 ? 7 : dow - 1;            // 1 Monday .. 7 Sunday
     const long long thursday = days - isoDow + 4;
     const DateTime t = decompose(static_cast<double>(thursday));
     const long long jan1 = daysFromCivil(t.year, 1, 1);
@@ -296,8 +328,8 @@ double monthsBetween(double a, double b)
     const DateTime x = decompose(a);
     const DateTime y = decompose(b);
     const double months = (x.year - y.year) * 12.0 + (x.month - y.month);
-    const bool bothLast = x.day == daysInMonth(x.year, x.month) &&
-                          y.day == daysInMonth(y.year, y.month);
+    const bool bothLast =
+        x.day == daysInMonth(x.year, x.month) && y.day == daysInMonth(y.year, y.month);
     if (x.day == y.day || bothLast)
         return months;
     // Oracle counts the remainder in 31-day months, time of day included.
@@ -357,27 +389,48 @@ std::string format(double dayCount, std::string_view model, const Nls& nls)
     bool fill = true; // FM switches padding off (and on again)
     for (const auto& t : tokens) {
         switch (t.element) {
-        case Element::Literal: out += t.text; break;
-        case Element::FillMode: fill = !fill; break;
-        case Element::Exact: break;
+        case Element::Literal:
+            out += t.text;
+            break;
+        case Element::FillMode:
+            fill = !fill;
+            break;
+        case Element::Exact:
+            break;
         case Element::SYYYY:
         case Element::YYYY:
-        case Element::RRRR: out += number(dt.year, 4, fill); break;
-        case Element::YYY: out += number(dt.year % 1000, 3, fill); break;
-        case Element::YY:
-        case Element::RR: out += number(dt.year % 100, 2, fill); break;
-        case Element::Y: out += number(dt.year % 10, 1, fill); break;
-        case Element::MM: out += number(dt.month, 2, fill); break;
-        case Element::RM: out += padName(applyCase(kRoman[dt.month - 1], t.text), 4, fill); break;
-        case Element::Month:
-            out += padName(applyCase(names.months[dt.month - 1], t.text),
-                           longestName(names.months), fill);
+        case Element::RRRR:
+            out += number(dt.year, 4, fill);
             break;
-        case Element::Mon: out += applyCase(names.monthAbbrev[dt.month - 1], t.text); break;
-        case Element::DD: out += number(dt.day, 2, fill); break;
+        case Element::YYY:
+            out += number(dt.year % 1000, 3, fill);
+            break;
+        case Element::YY:
+        case Element::RR:
+            out += number(dt.year % 100, 2, fill);
+            break;
+        case Element::Y:
+            out += number(dt.year % 10, 1, fill);
+            break;
+        case Element::MM:
+            out += number(dt.month, 2, fill);
+            break;
+        case Element::RM:
+            out += padName(applyCase(kRoman[dt.month - 1], t.text), 4, fill);
+            break;
+        case Element::Month:
+            out += padName(applyCase(names.months[dt.month - 1], t.text), longestName(names.months),
+                           fill);
+            break;
+        case Element::Mon:
+            out += applyCase(names.monthAbbrev[dt.month - 1], t.text);
+            break;
+        case Element::DD:
+            out += number(dt.day, 2, fill);
+            break;
         case Element::DDD: {
-            const long long doy = daysFromCivil(dt.year, dt.month, dt.day) -
-                                  daysFromCivil(dt.year, 1, 1) + 1;
+            const long long doy =
+                daysFromCivil(dt.year, dt.month, dt.day) - daysFromCivil(dt.year, 1, 1) + 1;
             out += number(doy, 3, fill);
             break;
         }
@@ -385,33 +438,55 @@ std::string format(double dayCount, std::string_view model, const Nls& nls)
             out += padName(applyCase(names.days[dayOfWeek(dayCount) - 1], t.text),
                            longestName(names.days), fill);
             break;
-        case Element::Dy: out += applyCase(names.dayAbbrev[dayOfWeek(dayCount) - 1], t.text); break;
-        case Element::D: out += std::to_string(dayOfWeek(dayCount)); break;
+        case Element::Dy:
+            out += applyCase(names.dayAbbrev[dayOfWeek(dayCount) - 1], t.text);
+            break;
+        case Element::D:
+            out += std::to_string(dayOfWeek(dayCount));
+            break;
         case Element::HH:
-        case Element::HH12: out += number(dt.hour % 12 == 0 ? 12 : dt.hour % 12, 2, fill); break;
-        case Element::HH24: out += number(dt.hour, 2, fill); break;
-        case Element::MI: out += number(dt.minute, 2, fill); break;
-        case Element::SS: out += number(dt.second, 2, fill); break;
+        case Element::HH12:
+            out += number(dt.hour % 12 == 0 ? 12 : dt.hour % 12, 2, fill);
+            break;
+        case Element::HH24:
+            out += number(dt.hour, 2, fill);
+            break;
+        case Element::MI:
+            out += number(dt.minute, 2, fill);
+            break;
+        case Element::SS:
+            out += number(dt.second, 2, fill);
+            break;
         case Element::SSSSS:
             out += number(dt.hour * 3600 + dt.minute * 60 + dt.second, 5, fill);
             break;
         case Element::AM:
-        case Element::PM: out += applyCase(dt.hour < 12 ? "AM" : "PM", t.text); break;
+        case Element::PM:
+            out += applyCase(dt.hour < 12 ? "AM" : "PM", t.text);
+            break;
         case Element::AMDot:
-        case Element::PMDot: out += applyCase(dt.hour < 12 ? "A.M." : "P.M.", t.text); break;
-        case Element::Q: out += std::to_string((dt.month - 1) / 3 + 1); break;
+        case Element::PMDot:
+            out += applyCase(dt.hour < 12 ? "A.M." : "P.M.", t.text);
+            break;
+        case Element::Q:
+            out += std::to_string((dt.month - 1) / 3 + 1);
+            break;
         case Element::J:
             // Julian day 2415019 is 30/12/1899.
             out += std::to_string(daysFromCivil(dt.year, dt.month, dt.day) + 2415019);
             break;
         case Element::WW: {
-            const long long doy = daysFromCivil(dt.year, dt.month, dt.day) -
-                                  daysFromCivil(dt.year, 1, 1);
+            const long long doy =
+                daysFromCivil(dt.year, dt.month, dt.day) - daysFromCivil(dt.year, 1, 1);
             out += number(doy / 7 + 1, 2, fill);
             break;
         }
-        case Element::IW: out += number(isoWeek(dayCount), 2, fill); break;
-        case Element::W: out += std::to_string((dt.day - 1) / 7 + 1); break;
+        case Element::IW:
+            out += number(isoWeek(dayCount), 2, fill);
+            break;
+        case Element::W:
+            out += std::to_string((dt.day - 1) / 7 + 1);
+            break;
         }
     }
     return out;
@@ -419,7 +494,8 @@ std::string format(double dayCount, std::string_view model, const Nls& nls)
 
 namespace {
 
-class Parser {
+class Parser
+{
 public:
     Parser(std::string_view input, const Nls& nls, double now)
         : m_in(input), m_names(namesFor(nls)), m_now(decompose(now))
@@ -500,21 +576,31 @@ private:
     {
         switch (t.element) {
         case Element::SYYYY:
-        case Element::YYYY: m_year = digits(4, t.element == Element::SYYYY); break;
+        case Element::YYYY:
+            m_year = digits(4, t.element == Element::SYYYY);
+            break;
         case Element::RRRR: {
             const long long y = digits(4);
             m_year = m_lastDigits <= 2 ? rrYear(y) : y;
             break;
         }
-        case Element::YYY: m_year = m_now.year / 1000 * 1000 + digits(3); break;
-        case Element::YY: m_year = m_now.year / 100 * 100 + digits(2); break;
-        case Element::Y: m_year = m_now.year / 10 * 10 + digits(1); break;
+        case Element::YYY:
+            m_year = m_now.year / 1000 * 1000 + digits(3);
+            break;
+        case Element::YY:
+            m_year = m_now.year / 100 * 100 + digits(2);
+            break;
+        case Element::Y:
+            m_year = m_now.year / 10 * 10 + digits(1);
+            break;
         case Element::RR: {
             const long long y = digits(4);
             m_year = m_lastDigits <= 2 ? rrYear(y) : y;
             break;
         }
-        case Element::MM: m_month = digits(2); break;
+        case Element::MM:
+            m_month = digits(2);
+            break;
         case Element::RM: {
             const std::string rest = text::asciiUpper(m_in.substr(m_pos));
             int best = -1;
@@ -555,8 +641,12 @@ private:
             m_month = best + 1;
             break;
         }
-        case Element::DD: m_day = digits(2); break;
-        case Element::DDD: m_dayOfYear = digits(3); break;
+        case Element::DD:
+            m_day = digits(2);
+            break;
+        case Element::DDD:
+            m_dayOfYear = digits(3);
+            break;
         case Element::Day:
         case Element::Dy: {
             const std::string rest = text::upper(m_in.substr(m_pos));
@@ -573,7 +663,9 @@ private:
             m_pos += bestLen;
             break;
         }
-        case Element::D: digits(1); break;
+        case Element::D:
+            digits(1);
+            break;
         case Element::HH:
         case Element::HH12:
             m_hour = digits(2);
@@ -581,9 +673,15 @@ private:
             if (m_hour < 1 || m_hour > 12)
                 throw OraError(1849, "hour must be between 1 and 12");
             break;
-        case Element::HH24: m_hour = digits(2); break;
-        case Element::MI: m_minute = digits(2); break;
-        case Element::SS: m_second = digits(2); break;
+        case Element::HH24:
+            m_hour = digits(2);
+            break;
+        case Element::MI:
+            m_minute = digits(2);
+            break;
+        case Element::SS:
+            m_second = digits(2);
+            break;
         case Element::SSSSS: {
             const long long s = digits(5);
             if (s > 86399)
@@ -608,7 +706,9 @@ private:
             }
             throw OraError(1855, "AM/A.M. or PM/P.M. required");
         }
-        case Element::J: m_julian = digits(7); break;
+        case Element::J:
+            m_julian = digits(7);
+            break;
         case Element::Q:
         case Element::WW:
         case Element::IW:
@@ -616,7 +716,8 @@ private:
             throw OraError(1820, "format code cannot appear in date input format");
         case Element::Literal:
         case Element::FillMode:
-        case Element::Exact: break;
+        case Element::Exact:
+            break;
         }
     }
 

@@ -10,7 +10,8 @@
 
 namespace erpdb::dates {
 
-struct DateTime {
+struct DateTime
+{
     int year = 1899;
     int month = 12;
     int day = 30;

@@ -27,7 +27,8 @@ void demoDia(Args& a)
 
 void storeLogos(Session& s)
 {
-    struct Logo {
+    struct Logo
+    {
         int company;
         images::Rgb background, accent;
         const char* initials;
@@ -40,7 +41,8 @@ void storeLogos(Session& s)
     };
     for (const auto& logo : logos) {
         const auto png = images::logoPng(182, 61, logo.background, logo.accent, logo.initials);
-        Statement st = s.prepare("UPDATE korta_fis.EMPRESA SET LOGOTIPO = ?1 WHERE CODIGO_EMPRESA = ?2");
+        Statement st =
+            s.prepare("UPDATE korta_fis.EMPRESA SET LOGOTIPO = ?1 WHERE CODIGO_EMPRESA = ?2");
         st.bindBlob(1, png.data(), png.size()).bind(2, logo.company);
         st.run();
     }
@@ -50,10 +52,10 @@ void storeClosingReports(Session& s)
 {
     std::vector<long long> batches;
     {
-        Statement closed = s.prepare(
-            "SELECT ID_SOLICITACAO_LOTE FROM korta_mat.SOLICITACAO_LOTE"
-            " WHERE DATA_FECHAMENTO IS NOT NULL AND USUARIO_FECHAMENTO IS NOT NULL"
-            "   AND RELATORIO_APROVACAO IS NULL");
+        Statement closed =
+            s.prepare("SELECT ID_SOLICITACAO_LOTE FROM korta_mat.SOLICITACAO_LOTE"
+                      " WHERE DATA_FECHAMENTO IS NOT NULL AND USUARIO_FECHAMENTO IS NOT NULL"
+                      "   AND RELATORIO_APROVACAO IS NULL");
         while (closed.step())
             batches.push_back(closed.integer(0));
     }
@@ -87,8 +89,8 @@ void storeClosingReports(Session& s)
             lines.push_back(items.text(0) + "  " + items.text(1) + "  " + items.text(2) + "  " +
                             items.text(3) + " " + items.text(4));
         const auto pdf = images::simplePdf(header, lines);
-        Statement store = s.prepare(
-            "UPDATE korta_mat.SOLICITACAO_LOTE SET RELATORIO_APROVACAO = ?1 WHERE ID_SOLICITACAO_LOTE = ?2");
+        Statement store = s.prepare("UPDATE korta_mat.SOLICITACAO_LOTE SET RELATORIO_APROVACAO = "
+                                    "?1 WHERE ID_SOLICITACAO_LOTE = ?2");
         store.bindBlob(1, pdf.data(), pdf.size()).bind(2, id);
         store.run();
     }

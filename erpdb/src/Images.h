@@ -8,7 +8,8 @@
 
 namespace erpdb::images {
 
-struct Rgb {
+struct Rgb
+{
     std::uint8_t r, g, b;
 };
 
@@ -20,6 +21,7 @@ std::vector<std::uint8_t> logoPng(int width, int height, Rgb background, Rgb acc
 std::vector<std::uint8_t> encodePng(int width, int height, const std::vector<std::uint8_t>& rgb);
 
 // A one-page A4 PDF with a title and lines of text (UTF-8; Latin-1 characters are kept).
-std::vector<std::uint8_t> simplePdf(const std::string& title, const std::vector<std::string>& lines);
+std::vector<std::uint8_t> simplePdf(const std::string& title,
+                                    const std::vector<std::string>& lines);
 
 } // namespace erpdb::images

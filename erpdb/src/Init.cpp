@@ -54,7 +54,8 @@ sqlite3* createFile(const std::string& path)
     return db;
 }
 
-struct Connection {
+struct Connection
+{
     sqlite3* db;
     ~Connection() { sqlite3_close_v2(db); }
 };
@@ -138,26 +139,30 @@ std::string q(const std::string& identifier)
 // constraint failed" lacks. The declared keys stay as the last line of defence.
 void createForeignKeyTriggers(sqlite3* db, const std::string& schema)
 {
-    struct Table {
+    struct Table
+    {
         std::string name, sql;
     };
     std::vector<Table> tables;
     {
         Statement list = prepareOnce(
-            db, "SELECT name, sql FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite%'");
+            db,
+            "SELECT name, sql FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite%'");
         while (list.step())
             tables.push_back({list.text(0), list.text(1)});
     }
     std::string ddl;
     for (const auto& t : tables) {
         const auto names = foreignKeyNames(t.sql);
-        struct Key {
+        struct Key
+        {
             std::string parent, onUpdate, onDelete;
             std::vector<std::string> from, to;
         };
         std::map<int, Key> keys;
-        Statement fks = prepareOnce(db, "SELECT id, \"table\", \"from\", \"to\", on_update, on_delete "
-                                        "FROM pragma_foreign_key_list(?1) ORDER BY id, seq");
+        Statement fks =
+            prepareOnce(db, "SELECT id, \"table\", \"from\", \"to\", on_update, on_delete "
+                            "FROM pragma_foreign_key_list(?1) ORDER BY id, seq");
         fks.bind(1, t.name);
         while (fks.step()) {
             Key& k = keys[static_cast<int>(fks.integer(0))];
@@ -184,7 +189,8 @@ void createForeignKeyTriggers(sqlite3* db, const std::string& schema)
                 childSet += sep + "NEW." + q(k.from[i]) + " IS NOT NULL";
                 childMatch += sep + q(k.to[i]) + " = NEW." + q(k.from[i]);
                 oldMatch += sep + q(k.from[i]) + " = OLD." + q(k.to[i]);
-                keyChanged += (i ? " OR " : "") + std::string("NEW.") + q(k.to[i]) + " IS NOT OLD." + q(k.to[i]);
+                keyChanged += (i ? " OR " : "") + std::string("NEW.") + q(k.to[i]) +
+                              " IS NOT OLD." + q(k.to[i]);
                 updateOf += (i ? ", " : "") + q(k.from[i]);
                 parentOf += (i ? ", " : "") + q(k.to[i]);
             }
@@ -193,13 +199,12 @@ void createForeignKeyTriggers(sqlite3* db, const std::string& schema)
                 quoteLiteral("ORA-02291: integrity constraint (" + label +
                              ") violated - parent key not found") +
                 ");";
-            const std::string childFound =
-                "SELECT RAISE(ABORT, " +
-                quoteLiteral("ORA-02292: integrity constraint (" + label +
-                             ") violated - child record found") +
-                ");";
-            const std::string when =
-                childSet + " AND NOT EXISTS (SELECT 1 FROM " + q(k.parent) + " WHERE " + childMatch + ")";
+            const std::string childFound = "SELECT RAISE(ABORT, " +
+                                           quoteLiteral("ORA-02292: integrity constraint (" +
+                                                        label + ") violated - child record found") +
+                                           ");";
+            const std::string when = childSet + " AND NOT EXISTS (SELECT 1 FROM " + q(k.parent) +
+                                     " WHERE " + childMatch + ")";
             ddl += "CREATE TRIGGER " + q("TRG_" + name + "_I") + " BEFORE INSERT ON " + q(t.name) +
                    " WHEN " + when + " BEGIN " + parentMissing + " END;\n";
             ddl += "CREATE TRIGGER " + q("TRG_" + name + "_U") + " BEFORE UPDATE OF " + updateOf +
@@ -222,7 +227,8 @@ void createForeignKeyTriggers(sqlite3* db, const std::string& schema)
 // cross files.
 void createReferenceTriggers(Session& s)
 {
-    struct Ref {
+    struct Ref
+    {
         std::string name, childSchema, childTable, childColumn, parentSchema, parentTable,
             parentColumn;
     };
@@ -240,34 +246,35 @@ void createReferenceTriggers(Session& s)
         const std::string label = r.childSchema + "." + r.name;
         const std::string childDb = q(text::lower(r.childSchema));
         const std::string parentDb = q(text::lower(r.parentSchema));
-        const std::string parentMissing =
-            "SELECT RAISE(ABORT, " +
-            quoteLiteral("ORA-02291: integrity constraint (" + label + ") violated - parent key not found") +
-            ");";
-        const std::string childFound =
-            "SELECT RAISE(ABORT, " +
-            quoteLiteral("ORA-02292: integrity constraint (" + label + ") violated - child record found") +
-            ");";
-        const std::string parentExists = "erpdb_existe(" + quoteLiteral(r.parentSchema) + ", " +
-                                         quoteLiteral(r.parentTable) + ", " +
-                                         quoteLiteral(r.parentColumn) + ", NEW." +
-                                         q(r.childColumn) + ")";
-        const std::string childExists = "erpdb_existe(" + quoteLiteral(r.childSchema) + ", " +
-                                        quoteLiteral(r.childTable) + ", " +
-                                        quoteLiteral(r.childColumn) + ", OLD." +
-                                        q(r.parentColumn) + ")";
-        const std::string when = "NEW." + q(r.childColumn) + " IS NOT NULL AND " + parentExists + " = 0";
-        ddl += "CREATE TRIGGER " + childDb + "." + q("TRG_" + r.name + "_I") + " BEFORE INSERT ON " +
-               q(r.childTable) + " WHEN " + when + " BEGIN " + parentMissing + " END;\n";
-        ddl += "CREATE TRIGGER " + childDb + "." + q("TRG_" + r.name + "_U") + " BEFORE UPDATE OF " +
-               q(r.childColumn) + " ON " + q(r.childTable) + " WHEN " + when + " BEGIN " +
+        const std::string parentMissing = "SELECT RAISE(ABORT, " +
+                                          quoteLiteral("ORA-02291: integrity constraint (" + label +
+                                                       ") violated - parent key not found") +
+                                          ");";
+        const std::string childFound = "SELECT RAISE(ABORT, " +
+                                       quoteLiteral("ORA-02292: integrity constraint (" + label +
+                                                    ") violated - child record found") +
+                                       ");";
+        const std::string parentExists =
+            "erpdb_existe(" + quoteLiteral(r.parentSchema) + ", " + quoteLiteral(r.parentTable) +
+            ", " + quoteLiteral(r.parentColumn) + ", NEW." + q(r.childColumn) + ")";
+        const std::string childExists =
+            "erpdb_existe(" + quoteLiteral(r.childSchema) + ", " + quoteLiteral(r.childTable) +
+            ", " + quoteLiteral(r.childColumn) + ", OLD." + q(r.parentColumn) + ")";
+        const std::string when =
+            "NEW." + q(r.childColumn) + " IS NOT NULL AND " + parentExists + " = 0";
+        ddl += "CREATE TRIGGER " + childDb + "." + q("TRG_" + r.name + "_I") +
+               " BEFORE INSERT ON " + q(r.childTable) + " WHEN " + when + " BEGIN " +
                parentMissing + " END;\n";
-        ddl += "CREATE TRIGGER " + parentDb + "." + q("TRG_" + r.name + "_D") + " BEFORE DELETE ON " +
-               q(r.parentTable) + " WHEN " + childExists + " = 1 BEGIN " + childFound + " END;\n";
-        ddl += "CREATE TRIGGER " + parentDb + "." + q("TRG_" + r.name + "_K") + " BEFORE UPDATE OF " +
-               q(r.parentColumn) + " ON " + q(r.parentTable) + " WHEN NEW." + q(r.parentColumn) +
-               " IS NOT OLD." + q(r.parentColumn) + " AND " + childExists + " = 1 BEGIN " +
+        ddl += "CREATE TRIGGER " + childDb + "." + q("TRG_" + r.name + "_U") +
+               " BEFORE UPDATE OF " + q(r.childColumn) + " ON " + q(r.childTable) + " WHEN " +
+               when + " BEGIN " + parentMissing + " END;\n";
+        ddl += "CREATE TRIGGER " + parentDb + "." + q("TRG_" + r.name + "_D") +
+               " BEFORE DELETE ON " + q(r.parentTable) + " WHEN " + childExists + " = 1 BEGIN " +
                childFound + " END;\n";
+        ddl += "CREATE TRIGGER " + parentDb + "." + q("TRG_" + r.name + "_K") +
+               " BEFORE UPDATE OF " + q(r.parentColumn) + " ON " + q(r.parentTable) + " WHEN NEW." +
+               q(r.parentColumn) + " IS NOT OLD." + q(r.parentColumn) + " AND " + childExists +
+               " = 1 BEGIN " + childFound + " END;\n";
     }
     execute(s.db(), ddl);
 }
@@ -276,10 +283,11 @@ void storeRolePassword(sqlite3* db, const std::string& role, const std::string& 
 {
     const RolePasswordHash hash = hashRolePassword(password);
     Statement st = prepareOnce(
-        db, "INSERT INTO DBA_ROLES (ROLE, PASSWORD_REQUIRED, SALT, PASSWORD_HASH, ITERATIONS) "
-            "VALUES (?1, 'YES', ?2, ?3, ?4) ON CONFLICT (ROLE) DO UPDATE SET "
-            "PASSWORD_REQUIRED = 'YES', SALT = excluded.SALT, PASSWORD_HASH = excluded.PASSWORD_HASH, "
-            "ITERATIONS = excluded.ITERATIONS");
+        db,
+        "INSERT INTO DBA_ROLES (ROLE, PASSWORD_REQUIRED, SALT, PASSWORD_HASH, ITERATIONS) "
+        "VALUES (?1, 'YES', ?2, ?3, ?4) ON CONFLICT (ROLE) DO UPDATE SET "
+        "PASSWORD_REQUIRED = 'YES', SALT = excluded.SALT, PASSWORD_HASH = excluded.PASSWORD_HASH, "
+        "ITERATIONS = excluded.ITERATIONS");
     st.bind(1, role)
         .bindBlob(2, hash.salt.data(), hash.salt.size())
         .bindBlob(3, hash.hash.data(), hash.hash.size())
@@ -373,8 +381,8 @@ void initDatabase(const InitSpec& spec)
         // The build is one transaction: a page cache that holds it all avoids spilling
         // half-built pages to the journal.
         std::string unsynced;
-        for (const char* schema : {"main", "korta", "korta_fis", "korta_mat", "korta_rh",
-                                   "korta_man", "korta_ger"})
+        for (const char* schema :
+             {"main", "korta", "korta_fis", "korta_mat", "korta_rh", "korta_man", "korta_ger"})
             unsynced += std::string("PRAGMA ") + schema + ".synchronous = OFF; PRAGMA " + schema +
                         ".cache_size = -262144; PRAGMA " + schema + ".journal_mode = MEMORY;";
         execute(session->db(), unsynced);

@@ -9,7 +9,8 @@ namespace erpdb {
 
 class Session;
 
-struct InitSpec {
+struct InitSpec
+{
     enum class Content { Empty, Demo, Scale };
     std::string dir;
     bool force = false;

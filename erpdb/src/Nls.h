@@ -6,7 +6,8 @@
 
 namespace erpdb {
 
-struct Nls {
+struct Nls
+{
     std::string dateFormat = "DD-MON-RR";
     char decimal = '.';
     char group = ',';

@@ -13,7 +13,8 @@ namespace {
 
 // A decimal value: digits without leading zeros ("" for zero) and the number of digits before
 // the decimal point (point may be <= 0 or beyond the digits).
-struct Decimal {
+struct Decimal
+{
     bool negative = false;
     std::string digits;
     int point = 0;
@@ -102,7 +103,7 @@ struct Decimal {
         for (int k = 0; k < places; ++k) {
             const int index = point + k;
             s.push_back(index >= 0 && index < static_cast<int>(digits.size()) ? digits[index]
-                                                                               : '0');
+                                                                              : '0');
         }
         return s;
     }
@@ -281,17 +282,31 @@ std::string format(double value, std::string_view modelText, const Nls& nls)
         first = body.size();
     std::string lead = currency;
     switch (sign) {
-    case Sign::Default: lead.insert(0, negative ? "-" : " "); break;
-    case Sign::LeadingS: lead.insert(0, negative ? "-" : "+"); break;
-    case Sign::Brackets: lead.insert(0, negative ? "<" : " "); break;
-    default: break;
+    case Sign::Default:
+        lead.insert(0, negative ? "-" : " ");
+        break;
+    case Sign::LeadingS:
+        lead.insert(0, negative ? "-" : "+");
+        break;
+    case Sign::Brackets:
+        lead.insert(0, negative ? "<" : " ");
+        break;
+    default:
+        break;
     }
     std::string out = body.substr(0, first) + lead + body.substr(first);
     switch (sign) {
-    case Sign::TrailingS: out.push_back(negative ? '-' : '+'); break;
-    case Sign::TrailingMI: out.push_back(negative ? '-' : ' '); break;
-    case Sign::Brackets: out.push_back(negative ? '>' : ' '); break;
-    default: break;
+    case Sign::TrailingS:
+        out.push_back(negative ? '-' : '+');
+        break;
+    case Sign::TrailingMI:
+        out.push_back(negative ? '-' : ' ');
+        break;
+    case Sign::Brackets:
+        out.push_back(negative ? '>' : ' ');
+        break;
+    default:
+        break;
     }
     if (!fill) {
         const std::size_t a = out.find_first_not_of(' ');

@@ -8,7 +8,8 @@
 
 namespace erpdb {
 
-class OraError : public std::runtime_error {
+class OraError : public std::runtime_error
+{
 public:
     using std::runtime_error::runtime_error;
     OraError(int code, const std::string& text) : std::runtime_error(format(code, text)) {}

@@ -209,10 +209,10 @@ void gravaInconsistencia(Args& a)
 {
     Session& s = a.session();
     for (const auto& p : s.pendingInconsistencies) {
-        Statement st = s.prepare(
-            "INSERT INTO korta_fis.INCONSISTENCIA_CONTABILIZACAO"
-            " (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO)"
-            " VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+        Statement st =
+            s.prepare("INSERT INTO korta_fis.INCONSISTENCIA_CONTABILIZACAO"
+                      " (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO)"
+                      " VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
         st.bind(1, p.codigoEmpresa)
             .bind(2, p.data)
             .bind(3, p.chave)
@@ -255,17 +255,18 @@ void oraSetRole(Args& a)
     const std::string notGranted = "role '" + shown + "' not granted or does not exist";
     if (!validName(role))
         throw OraError(1924, notGranted);
-    Statement st = s.prepare(
-        "SELECT r.PASSWORD_REQUIRED, r.SALT, r.PASSWORD_HASH, r.ITERATIONS"
-        "  FROM main.DBA_ROLES r JOIN main.DBA_ROLE_PRIVS p ON p.GRANTED_ROLE = r.ROLE"
-        " WHERE r.ROLE = ?1 AND p.GRANTEE = ?2");
+    Statement st =
+        s.prepare("SELECT r.PASSWORD_REQUIRED, r.SALT, r.PASSWORD_HASH, r.ITERATIONS"
+                  "  FROM main.DBA_ROLES r JOIN main.DBA_ROLE_PRIVS p ON p.GRANTED_ROLE = r.ROLE"
+                  " WHERE r.ROLE = ?1 AND p.GRANTEE = ?2");
     st.bind(1, role).bind(2, s.user());
     if (!st.step())
         throw OraError(1924, notGranted);
     if (text::asciiUpper(st.text(0)) != "NO") {
         RolePasswordHash stored;
         auto blob = [&](int column) {
-            const auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(st.handle(), column));
+            const auto* p =
+                static_cast<const std::uint8_t*>(sqlite3_column_blob(st.handle(), column));
             return std::vector<std::uint8_t>(p, p + sqlite3_column_bytes(st.handle(), column));
         };
         stored.salt = blob(1);
@@ -308,14 +309,14 @@ void registerPackages(Session& s)
     define<setNlsParameters>(s, "korta.set_nls_parameters", 0, Volatile);
     define<permissaoEmpresa>(s, "korta.permissao_empresa", 1, Volatile);
     define<mensagemErro>(s, "korta.pkg_erro.mensagem_erro", 1, Volatile);
-    define<gravaInconsistencia>(s, "korta_fis.pkg_inconsistencia_contabil.grava_inconsistencia",
-                                0, Volatile);
+    define<gravaInconsistencia>(s, "korta_fis.pkg_inconsistencia_contabil.grava_inconsistencia", 0,
+                                Volatile);
     define<zeraInconsistencia>(s, "korta_fis.pkg_inconsistencia_contabil.zera_inconsistencia", 0,
                                Volatile);
     define<registraInconsistencia>(
         s, "korta_fis.pkg_inconsistencia_contabil.registra_inconsistencia", 6, Volatile);
-    define<falhaContabilizacao>(s, "korta_fis.pkg_inconsistencia_contabil.falha_contabilizacao",
-                                1, Volatile);
+    define<falhaContabilizacao>(s, "korta_fis.pkg_inconsistencia_contabil.falha_contabilizacao", 1,
+                                Volatile);
     define<oraSetRole>(s, "ora_set_role", 2, Volatile);
     define<erpdbExiste>(s, "erpdb_existe", 4, Volatile);
 }

@@ -8,7 +8,8 @@
 
 namespace erpdb {
 
-struct RolePasswordHash {
+struct RolePasswordHash
+{
     std::vector<std::uint8_t> salt;
     std::vector<std::uint8_t> hash;
     unsigned iterations = 0;

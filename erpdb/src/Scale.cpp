@@ -12,7 +12,8 @@
 namespace erpdb {
 namespace {
 
-struct Place {
+struct Place
+{
     int company;
     int warehouse;
     int employee;
@@ -24,12 +25,12 @@ struct Place {
 std::vector<long long> materialsOf(Session& s, int warehouse)
 {
     std::vector<long long> out;
-    Statement st = s.prepare(
-        "SELECT e.CODIGO_MATERIAL FROM korta_mat.ESTOQUE e"
-        "  JOIN korta_mat.MATERIAL m ON m.CODIGO_MATERIAL = e.CODIGO_MATERIAL"
-        " WHERE e.CODIGO_ALMOXARIFADO = ?1 AND e.ATIVO = 1 AND m.TIPO_MATERIAL = 'M'"
-        "   AND coalesce(m.APLICACAO_DIRETA, 0) = 0"
-        " ORDER BY e.CODIGO_MATERIAL");
+    Statement st =
+        s.prepare("SELECT e.CODIGO_MATERIAL FROM korta_mat.ESTOQUE e"
+                  "  JOIN korta_mat.MATERIAL m ON m.CODIGO_MATERIAL = e.CODIGO_MATERIAL"
+                  " WHERE e.CODIGO_ALMOXARIFADO = ?1 AND e.ATIVO = 1 AND m.TIPO_MATERIAL = 'M'"
+                  "   AND coalesce(m.APLICACAO_DIRETA, 0) = 0"
+                  " ORDER BY e.CODIGO_MATERIAL");
     st.bind(1, warehouse);
     while (st.step())
         out.push_back(st.integer(0));
@@ -58,7 +59,8 @@ void loadScale(Session& s, long requests)
         p.materials = materialsOf(s, p.warehouse);
     std::map<long long, std::string> units;
     {
-        Statement st = s.prepare("SELECT CODIGO_MATERIAL, CODIGO_UNIDADE_MEDIDA FROM korta_mat.MATERIAL");
+        Statement st =
+            s.prepare("SELECT CODIGO_MATERIAL, CODIGO_UNIDADE_MEDIDA FROM korta_mat.MATERIAL");
         while (st.step())
             units[st.integer(0)] = st.text(1);
     }
@@ -67,9 +69,10 @@ void loadScale(Session& s, long requests)
     long long boughtItem = 0;
     int boughtYear = 0;
     {
-        Statement st = s.prepare(
-            "SELECT ID_ITEM_COMPRA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA FROM korta_mat.ITEM_ORDEM_COMPRA"
-            " WHERE NUMERO_ORDEM_COMPRA = 503 ORDER BY ID_ITEM_COMPRA LIMIT 1");
+        Statement st =
+            s.prepare("SELECT ID_ITEM_COMPRA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA FROM "
+                      "korta_mat.ITEM_ORDEM_COMPRA"
+                      " WHERE NUMERO_ORDEM_COMPRA = 503 ORDER BY ID_ITEM_COMPRA LIMIT 1");
         if (!st.step())
             throw std::runtime_error("the demo data has no purchase order 503");
         boughtItem = st.integer(0);
@@ -79,11 +82,14 @@ void loadScale(Session& s, long requests)
     const long batches = std::max(1L, requests / 10);
 
     Statement insertBatch = s.prepare(
-        "INSERT INTO korta_mat.SOLICITACAO_LOTE (ID_SOLICITACAO_LOTE, CODIGO_EMPRESA, DATA_SOLICITACAO,"
-        " DESCRICAO, DATA_CRIACAO, USUARIO_CRIACAO, ORIGEM, TIPO, CODIGO_ALMOXARIFADO, CODIGO_FUNCIONARIO,"
+        "INSERT INTO korta_mat.SOLICITACAO_LOTE (ID_SOLICITACAO_LOTE, CODIGO_EMPRESA, "
+        "DATA_SOLICITACAO,"
+        " DESCRICAO, DATA_CRIACAO, USUARIO_CRIACAO, ORIGEM, TIPO, CODIGO_ALMOXARIFADO, "
+        "CODIGO_FUNCIONARIO,"
         " SEQUENCIAL_ORDEM_SERVICO, PRIORIDADE, USO_INTERNO, DATA_FECHAMENTO, USUARIO_FECHAMENTO)"
         " VALUES (?1, ?2, ?3, ?4, ?5, 'DEMO', 'L', 1, ?6, ?7, NULL, ?8, NULL, ?9, ?10)");
-    struct BatchInfo {
+    struct BatchInfo
+    {
         long long id;
         double date;
         const Place* place;
@@ -166,7 +172,10 @@ void loadScale(Session& s, long requests)
             insertRequest.bind(17, date + 0.4).bind(18, "GERENTE");
         }
         if (situation >= 65 && situation < 78) { // in purchasing
-            insertRequest.bind(19, yearOf(today - 9)).bind(20, processNumber).bindNull(21).bindNull(22);
+            insertRequest.bind(19, yearOf(today - 9))
+                .bind(20, processNumber)
+                .bindNull(21)
+                .bindNull(22);
         } else if (situation >= 78 && situation < 90) { // bought
             insertRequest.bind(19, boughtYear).bind(20, 503LL).bindNull(21).bind(22, boughtItem);
         } else if (situation >= 90) { // written off

@@ -13,8 +13,8 @@
 
 namespace erpdb {
 
-const char* const kSchemas[6] = {"korta", "korta_fis", "korta_mat", "korta_rh", "korta_man",
-                                 "korta_ger"};
+const char* const kSchemas[6] = {"korta",    "korta_fis", "korta_mat",
+                                 "korta_rh", "korta_man", "korta_ger"};
 
 namespace fs = std::filesystem;
 
@@ -131,13 +131,13 @@ std::unique_ptr<Session> Session::open(const std::string& dir, const std::string
 
     {
         sqlite3_stmt* probe = nullptr;
-        const int rc = sqlite3_prepare_v2(
-            s->m_db, "SELECT VALOR FROM main.ERPDB_INFO WHERE CHAVE = 'FORMATO'", -1, &probe,
-            nullptr);
+        const int rc =
+            sqlite3_prepare_v2(s->m_db, "SELECT VALOR FROM main.ERPDB_INFO WHERE CHAVE = 'FORMATO'",
+                               -1, &probe, nullptr);
         if (rc != SQLITE_OK) {
             sqlite3_finalize(probe);
-            throw std::runtime_error("\"" + dir + "\" is not an ERP database: " +
-                                     sqlite3_errmsg(s->m_db));
+            throw std::runtime_error("\"" + dir +
+                                     "\" is not an ERP database: " + sqlite3_errmsg(s->m_db));
         }
         const bool marked = sqlite3_step(probe) == SQLITE_ROW;
         const std::string format =
@@ -265,7 +265,8 @@ long long Session::nextval(std::string_view rawName)
         const long long maximum = update.integer(2);
         update.run();
         if (value > maximum || value < minimum)
-            throw OraError(8004, "sequence " + name + ".NEXTVAL exceeds MAXVALUE and cannot be instantiated");
+            throw OraError(8004, "sequence " + name +
+                                     ".NEXTVAL exceeds MAXVALUE and cannot be instantiated");
         Statement commit = m_sequenceStatements->prepare("COMMIT");
         commit.run();
         m_currval[name] = value;
@@ -294,7 +295,8 @@ long long Session::currval(std::string_view rawName)
 
 void Session::alignSequences()
 {
-    struct Feed {
+    struct Feed
+    {
         std::string name, table, column;
     };
     std::vector<Feed> feeds;

@@ -24,13 +24,16 @@ namespace erpdb {
 // Schema files, in the order they are attached.
 extern const char* const kSchemas[6];
 
-struct PendingInconsistency {
+struct PendingInconsistency
+{
     Value codigoEmpresa, data, chave, especie, documento, descricaoErro;
 };
 
-class Session {
+class Session
+{
 public:
-    struct Options {
+    struct Options
+    {
         // Opens a directory that init is still building (no format mark yet).
         bool duringInit = false;
     };

@@ -13,7 +13,8 @@ namespace erpdb::crypto {
 
 using Digest = std::array<std::uint8_t, 32>;
 
-class Sha256 {
+class Sha256
+{
 public:
     Sha256();
     void update(const void* data, std::size_t size);
@@ -29,8 +30,9 @@ private:
 
 Digest sha256(std::string_view data);
 Digest hmacSha256(std::string_view key, std::string_view message);
-std::vector<std::uint8_t> pbkdf2Sha256(std::string_view password, const std::vector<std::uint8_t>& salt,
-                                       unsigned iterations, std::size_t length);
+std::vector<std::uint8_t> pbkdf2Sha256(std::string_view password,
+                                       const std::vector<std::uint8_t>& salt, unsigned iterations,
+                                       std::size_t length);
 
 // Compares in time independent of where the inputs differ.
 bool equalConstantTime(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b);

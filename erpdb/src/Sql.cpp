@@ -5,8 +5,10 @@ namespace erpdb {
 Value Value::fromSqlite(sqlite3_value* v)
 {
     switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: return Value(static_cast<long long>(sqlite3_value_int64(v)));
-    case SQLITE_FLOAT: return Value(sqlite3_value_double(v));
+    case SQLITE_INTEGER:
+        return Value(static_cast<long long>(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT:
+        return Value(sqlite3_value_double(v));
     case SQLITE_TEXT: {
         std::string s(reinterpret_cast<const char*>(sqlite3_value_text(v)),
                       static_cast<std::size_t>(sqlite3_value_bytes(v)));
@@ -18,7 +20,8 @@ Value Value::fromSqlite(sqlite3_value* v)
         out.m_v = std::vector<std::uint8_t>(p, p + sqlite3_value_bytes(v));
         return out;
     }
-    default: return Value();
+    default:
+        return Value();
     }
 }
 

@@ -16,13 +16,15 @@
 
 namespace erpdb {
 
-class SqlError : public std::runtime_error {
+class SqlError : public std::runtime_error
+{
 public:
     using std::runtime_error::runtime_error;
 };
 
 // A value copied out of the engine (sqlite3_value is only valid during a call).
-class Value {
+class Value
+{
 public:
     Value() = default;
     Value(std::nullptr_t) {}
@@ -39,7 +41,8 @@ private:
     std::variant<std::monostate, long long, double, std::string, std::vector<std::uint8_t>> m_v;
 };
 
-class Statement {
+class Statement
+{
 public:
     Statement(sqlite3* db, sqlite3_stmt* stmt, bool cached);
     Statement(Statement&& other) noexcept;
@@ -54,7 +57,10 @@ public:
     Statement& bind(int index, double value);
     Statement& bind(int index, std::string_view value);
     Statement& bind(int index, const char* value) { return bind(index, std::string_view(value)); }
-    Statement& bind(int index, const std::string& value) { return bind(index, std::string_view(value)); }
+    Statement& bind(int index, const std::string& value)
+    {
+        return bind(index, std::string_view(value));
+    }
     Statement& bindBlob(int index, const void* data, std::size_t size);
     Statement& bind(int index, sqlite3_value* value);
     Statement& bind(int index, const Value& value);
@@ -79,7 +85,8 @@ private:
 
 // Prepared statements kept for the life of a connection; a statement in use (a routine that
 // calls itself through SQL) gets a fresh one instead.
-class StatementCache {
+class StatementCache
+{
 public:
     explicit StatementCache(sqlite3* db) : m_db(db) {}
     StatementCache(const StatementCache&) = delete;

@@ -42,10 +42,9 @@ void estoqueAtualAlmoxarifado(Args& a)
 
 double issues(Session& s, double material, double from, double to, double company)
 {
-    Statement st = s.prepare(
-        "SELECT coalesce(sum(QUANTIDADE), 0) FROM korta_mat.MOVIMENTO_ESTOQUE"
-        " WHERE CODIGO_MATERIAL = ?1 AND (?4 = 0 OR CODIGO_EMPRESA = ?4)"
-        "   AND TIPO_MOVIMENTO = 'S' AND DATA BETWEEN ?2 AND ?3");
+    Statement st = s.prepare("SELECT coalesce(sum(QUANTIDADE), 0) FROM korta_mat.MOVIMENTO_ESTOQUE"
+                             " WHERE CODIGO_MATERIAL = ?1 AND (?4 = 0 OR CODIGO_EMPRESA = ?4)"
+                             "   AND TIPO_MOVIMENTO = 'S' AND DATA BETWEEN ?2 AND ?3");
     bindNumber(st, 1, material);
     st.bind(2, from).bind(3, to);
     bindNumber(st, 4, company);
@@ -171,7 +170,8 @@ void valorUltimaCompra(Args& a)
         "SELECT i.VALOR_UNITARIO"
         "  FROM korta_mat.ITEM_ORDEM_COMPRA i"
         "  JOIN korta_mat.ORDEM_COMPRA o"
-        "    ON o.ANO_ORDEM_COMPRA = i.ANO_ORDEM_COMPRA AND o.NUMERO_ORDEM_COMPRA = i.NUMERO_ORDEM_COMPRA"
+        "    ON o.ANO_ORDEM_COMPRA = i.ANO_ORDEM_COMPRA AND o.NUMERO_ORDEM_COMPRA = "
+        "i.NUMERO_ORDEM_COMPRA"
         " WHERE i.CODIGO_MATERIAL = ?1 AND (?3 = 0 OR o.CODIGO_EMPRESA = ?3)"
         "   AND o.SITUACAO <> 'C' AND o.DATA_EMISSAO < ?2"
         " ORDER BY o.DATA_EMISSAO DESC, o.ANO_ORDEM_COMPRA DESC, o.NUMERO_ORDEM_COMPRA DESC,"
@@ -197,7 +197,8 @@ void quantidadePendente(Args& a)
         "SELECT coalesce(sum(max(i.QUANTIDADE - i.QUANTIDADE_RECEBIDA, 0)), 0)"
         "  FROM korta_mat.ITEM_ORDEM_COMPRA i"
         "  JOIN korta_mat.ORDEM_COMPRA o"
-        "    ON o.ANO_ORDEM_COMPRA = i.ANO_ORDEM_COMPRA AND o.NUMERO_ORDEM_COMPRA = i.NUMERO_ORDEM_COMPRA"
+        "    ON o.ANO_ORDEM_COMPRA = i.ANO_ORDEM_COMPRA AND o.NUMERO_ORDEM_COMPRA = "
+        "i.NUMERO_ORDEM_COMPRA"
         " WHERE i.CODIGO_MATERIAL = ?1 AND (?2 = 0 OR o.CODIGO_EMPRESA = ?2) AND o.SITUACAO = 'A'");
     bindNumber(st, 1, *material);
     bindNumber(st, 2, *company);
@@ -211,8 +212,8 @@ void possuiFilhos(Args& a)
     const auto account = a.number(0);
     if (!account)
         return a.resultNull();
-    Statement st = a.session().prepare(
-        "SELECT EXISTS (SELECT 1 FROM korta_fis.CONTA_CONTABIL WHERE CODIGO_CONTA_CONTABIL_PAI = ?1)");
+    Statement st = a.session().prepare("SELECT EXISTS (SELECT 1 FROM korta_fis.CONTA_CONTABIL "
+                                       "WHERE CODIGO_CONTA_CONTABIL_PAI = ?1)");
     bindNumber(st, 1, *account);
     st.step();
     a.resultInteger(st.integer(0));
@@ -223,8 +224,9 @@ void descricaoOrdemServico(Args& a)
     const auto order = a.number(0);
     if (!order)
         return a.resultNull();
-    Statement st = a.session().prepare(
-        "SELECT DESCRICAO_ORDEM_SERVICO FROM korta_man.ORDEM_SERVICO WHERE SEQUENCIAL_ORDEM_SERVICO = ?1");
+    Statement st =
+        a.session().prepare("SELECT DESCRICAO_ORDEM_SERVICO FROM korta_man.ORDEM_SERVICO WHERE "
+                            "SEQUENCIAL_ORDEM_SERVICO = ?1");
     bindNumber(st, 1, *order);
     if (st.step())
         a.resultValue(st.value(0));
@@ -239,8 +241,8 @@ void registerStockFunctions(Session& s)
     define<estoqueAtualAlmoxarifado>(s, "korta_mat.estoque_atual_almoxarifado", 3, Volatile);
     define<saidas>(s, "korta_mat.saidas", 4, Volatile);
     define<custoMedio>(s, "korta_mat.custo_medio", 3, Volatile);
-    define<consumoMedioTrimestre>(s, "korta_mat.pkg_solicitacao_compra.consumo_medio_trimestre",
-                                  3, Volatile);
+    define<consumoMedioTrimestre>(s, "korta_mat.pkg_solicitacao_compra.consumo_medio_trimestre", 3,
+                                  Volatile);
     define<quantidadeSolicitacao>(s, "korta_mat.pkg_solicitacao_compra.quantidade_solicitacao", 6,
                                   Volatile);
     define<valorUltimaCompra>(s, "korta_mat.pkg_solicitacao_compra.valor_ultima_compra", 3,

@@ -236,7 +236,9 @@ std::optional<std::string> pad(std::string_view s, long long width, std::string_
 std::string trimSet(std::string_view s, std::string_view set, bool leading, bool trailing)
 {
     const auto chars = codePoints(set);
-    auto inSet = [&](unsigned cp) { return std::find(chars.begin(), chars.end(), cp) != chars.end(); };
+    auto inSet = [&](unsigned cp) {
+        return std::find(chars.begin(), chars.end(), cp) != chars.end();
+    };
     const auto offsets = charOffsets(s);
     std::size_t first = 0;
     std::size_t last = offsets.size() - 1; // exclusive, in characters

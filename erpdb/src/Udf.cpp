@@ -22,12 +22,15 @@ std::optional<double> Args::number(int i) const
     if (isNull(i))
         return std::nullopt;
     switch (type(i)) {
-    case SQLITE_INTEGER: return static_cast<double>(sqlite3_value_int64(m_argv[i]));
-    case SQLITE_FLOAT: return sqlite3_value_double(m_argv[i]);
+    case SQLITE_INTEGER:
+        return static_cast<double>(sqlite3_value_int64(m_argv[i]));
+    case SQLITE_FLOAT:
+        return sqlite3_value_double(m_argv[i]);
     case SQLITE_TEXT:
         return numbers::parse(reinterpret_cast<const char*>(sqlite3_value_text(m_argv[i])),
                               session().nls, false);
-    default: throw OraError(932, "inconsistent datatypes: expected NUMBER got BLOB");
+    default:
+        throw OraError(932, "inconsistent datatypes: expected NUMBER got BLOB");
     }
 }
 
@@ -46,8 +49,10 @@ std::optional<std::string> Args::text(int i) const
     if (isNull(i))
         return std::nullopt;
     switch (type(i)) {
-    case SQLITE_INTEGER: return std::to_string(sqlite3_value_int64(m_argv[i]));
-    case SQLITE_FLOAT: return numbers::canonical(sqlite3_value_double(m_argv[i]), session().nls);
+    case SQLITE_INTEGER:
+        return std::to_string(sqlite3_value_int64(m_argv[i]));
+    case SQLITE_FLOAT:
+        return numbers::canonical(sqlite3_value_double(m_argv[i]), session().nls);
     default:
         return std::string(reinterpret_cast<const char*>(sqlite3_value_text(m_argv[i])),
                            static_cast<std::size_t>(sqlite3_value_bytes(m_argv[i])));
@@ -60,12 +65,14 @@ std::optional<double> Args::date(int i) const
         return std::nullopt;
     switch (type(i)) {
     case SQLITE_INTEGER:
-    case SQLITE_FLOAT: return sqlite3_value_double(m_argv[i]);
+    case SQLITE_FLOAT:
+        return sqlite3_value_double(m_argv[i]);
     case SQLITE_TEXT: {
         const std::string s = *text(i);
         return dates::parse(s, session().nls.dateFormat, session().nls, session().clock());
     }
-    default: throw OraError(932, "inconsistent datatypes: expected DATE got BLOB");
+    default:
+        throw OraError(932, "inconsistent datatypes: expected DATE got BLOB");
     }
 }
 
@@ -91,9 +98,8 @@ void defineFunction(Session& session, const char* name, int argc, FunctionKind k
     int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS;
     if (kind == Pure)
         flags |= SQLITE_DETERMINISTIC;
-    const int rc =
-        sqlite3_create_function_v2(session.db(), name, argc, flags, &session, fn, nullptr,
-                                   nullptr, nullptr);
+    const int rc = sqlite3_create_function_v2(session.db(), name, argc, flags, &session, fn,
+                                              nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         throw std::runtime_error(std::string("cannot register function ") + name + ": " +
                                  sqlite3_errmsg(session.db()));

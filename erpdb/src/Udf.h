@@ -13,7 +13,8 @@
 
 namespace erpdb {
 
-class Args {
+class Args
+{
 public:
     Args(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         : m_ctx(ctx), m_argc(argc), m_argv(argv)
@@ -66,8 +67,7 @@ private:
 
 using FunctionBody = void (*)(Args&);
 
-template <FunctionBody F>
-void adapt(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+template <FunctionBody F> void adapt(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     try {
         Args args(ctx, argc, argv);

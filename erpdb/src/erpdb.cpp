@@ -10,7 +10,8 @@
 #include <cstring>
 #include <string>
 
-struct erpdb_session {
+struct erpdb_session
+{
     std::unique_ptr<erpdb::Session> session;
     std::string error;
 };
@@ -106,10 +107,17 @@ int erpdb_init(const char* dir, const erpdb_init_options* options)
     spec.dir = dir;
     spec.force = (options->flags & ERPDB_INIT_FORCE) != 0;
     switch (options->content) {
-    case ERPDB_CONTENT_EMPTY: spec.content = erpdb::InitSpec::Content::Empty; break;
-    case ERPDB_CONTENT_DEMO: spec.content = erpdb::InitSpec::Content::Demo; break;
-    case ERPDB_CONTENT_SCALE: spec.content = erpdb::InitSpec::Content::Scale; break;
-    default: return fail("erpdb_init: unknown content");
+    case ERPDB_CONTENT_EMPTY:
+        spec.content = erpdb::InitSpec::Content::Empty;
+        break;
+    case ERPDB_CONTENT_DEMO:
+        spec.content = erpdb::InitSpec::Content::Demo;
+        break;
+    case ERPDB_CONTENT_SCALE:
+        spec.content = erpdb::InitSpec::Content::Scale;
+        break;
+    default:
+        return fail("erpdb_init: unknown content");
     }
     spec.scaleRequests = options->scale_requests;
     spec.rolePassword = options->role_password ? options->role_password : "";

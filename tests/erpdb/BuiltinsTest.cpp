@@ -8,10 +8,11 @@ using namespace erpdbtest;
 
 namespace {
 
-struct Case {
+struct Case
+{
     const char* name;
-    const char* expression;     // SQLite expression using the session's functions
-    const char* expected;       // text of the result; nullptr for null
+    const char* expression; // SQLite expression using the session's functions
+    const char* expected;   // text of the result; nullptr for null
 };
 
 void PrintTo(const Case& c, std::ostream* os)
@@ -19,7 +20,9 @@ void PrintTo(const Case& c, std::ostream* os)
     *os << c.expression;
 }
 
-class ErpdbBuiltins : public ErpdbTest, public ::testing::WithParamInterface<Case> {};
+class ErpdbBuiltins : public ErpdbTest, public ::testing::WithParamInterface<Case>
+{
+};
 
 TEST_P(ErpdbBuiltins, GivesOraclesResult)
 {
@@ -36,22 +39,33 @@ TEST_P(ErpdbBuiltins, GivesOraclesResult)
 
 const Case kCases[] = {
     // ADD_MONTHS keeps the time and moves month ends to month ends.
-    {"add_months_from_the_last_day_of_february", F("add_months(" D("28/02/2023 00:00:00") ", 1)"), "31/03/2023 00:00:00"},
-    {"add_months_into_a_short_february", F("add_months(" D("31/01/2024 00:00:00") ", 1)"), "29/02/2024 00:00:00"},
-    {"add_months_day_missing_in_target", F("add_months(" D("30/01/2023 10:30:00") ", 1)"), "28/02/2023 10:30:00"},
-    {"add_months_middle_of_month", F("add_months(" D("15/01/2024 08:00:00") ", 1)"), "15/02/2024 08:00:00"},
-    {"add_months_backwards_over_a_year", F("add_months(" D("31/03/2024 13:45:10") ", -13)"), "28/02/2023 13:45:10"},
-    {"add_months_fraction_is_truncated", F("add_months(" D("15/01/2024 00:00:00") ", 1.9)"), "15/02/2024 00:00:00"},
+    {"add_months_from_the_last_day_of_february", F("add_months(" D("28/02/2023 00:00:00") ", 1)"),
+     "31/03/2023 00:00:00"},
+    {"add_months_into_a_short_february", F("add_months(" D("31/01/2024 00:00:00") ", 1)"),
+     "29/02/2024 00:00:00"},
+    {"add_months_day_missing_in_target", F("add_months(" D("30/01/2023 10:30:00") ", 1)"),
+     "28/02/2023 10:30:00"},
+    {"add_months_middle_of_month", F("add_months(" D("15/01/2024 08:00:00") ", 1)"),
+     "15/02/2024 08:00:00"},
+    {"add_months_backwards_over_a_year", F("add_months(" D("31/03/2024 13:45:10") ", -13)"),
+     "28/02/2023 13:45:10"},
+    {"add_months_fraction_is_truncated", F("add_months(" D("15/01/2024 00:00:00") ", 1.9)"),
+     "15/02/2024 00:00:00"},
     {"add_months_of_null", "add_months(NULL, 1)", nullptr},
     {"last_day_keeps_time", F("last_day(" D("10/02/2024 17:00:00") ")"), "29/02/2024 17:00:00"},
-    {"months_between_month_ends", "months_between(" D("31/03/2024 00:00:00") ", " D("29/02/2024 00:00:00") ")", "1"},
-    {"months_between_with_remainder", "round(months_between(" D("16/02/2024 00:00:00") ", " D("01/01/2024 00:00:00") "), 4)", "1.4839"},
+    {"months_between_month_ends",
+     "months_between(" D("31/03/2024 00:00:00") ", " D("29/02/2024 00:00:00") ")", "1"},
+    {"months_between_with_remainder",
+     "round(months_between(" D("16/02/2024 00:00:00") ", " D("01/01/2024 00:00:00") "), 4)",
+     "1.4839"},
     // TRUNC of dates and of numbers.
     {"trunc_date_drops_time", F("trunc(" D("31/12/2024 23:59:59") ")"), "31/12/2024 00:00:00"},
-    {"trunc_date_to_month", F("trunc(" D("17/08/2024 15:20:00") ", 'MONTH')"), "01/08/2024 00:00:00"},
+    {"trunc_date_to_month", F("trunc(" D("17/08/2024 15:20:00") ", 'MONTH')"),
+     "01/08/2024 00:00:00"},
     {"trunc_date_to_mm", F("trunc(" D("17/08/2024 15:20:00") ", 'mm')"), "01/08/2024 00:00:00"},
     {"trunc_date_to_year", F("trunc(" D("17/08/2024 15:20:00") ", 'YYYY')"), "01/01/2024 00:00:00"},
-    {"trunc_date_to_week_starts_sunday", F("trunc(" D("14/08/2024 15:20:00") ", 'D')"), "11/08/2024 00:00:00"},
+    {"trunc_date_to_week_starts_sunday", F("trunc(" D("14/08/2024 15:20:00") ", 'D')"),
+     "11/08/2024 00:00:00"},
     {"trunc_number", "trunc(12.789)", "12"},
     {"trunc_negative_number_toward_zero", "trunc(-1.5)", "-1"},
     {"trunc_number_to_places_without_binary_noise", "trunc(1.15, 2)", "1.15"},
@@ -77,7 +91,8 @@ const Case kCases[] = {
     {"to_char_of_null", "to_char(NULL, '09')", nullptr},
     // TO_CHAR and TO_DATE of dates.
     {"to_char_date_and_time", F(D("05/03/2024 07:08:09")), "05/03/2024 07:08:09"},
-    {"to_char_month_name_english", "to_char(" D("05/03/2024 00:00:00") ", 'DD-MON-YYYY')", "05-MAR-2024"},
+    {"to_char_month_name_english", "to_char(" D("05/03/2024 00:00:00") ", 'DD-MON-YYYY')",
+     "05-MAR-2024"},
     {"to_char_month_name_capitalised", "to_char(" D("05/03/2024 00:00:00") ", 'FMMonth')", "March"},
     {"to_char_12_hour_clock", "to_char(" D("05/03/2024 15:04:00") ", 'HH:MI AM')", "03:04 PM"},
     {"to_char_day_of_year", "to_char(" D("01/03/2024 00:00:00") ", 'DDD')", "061"},
@@ -148,13 +163,15 @@ const Case kCases[] = {
      "(SELECT wm_concat(x) FROM (SELECT 'a' AS x UNION ALL SELECT NULL UNION ALL SELECT 'b'))",
      "a,b"},
     {"wm_concat_of_nothing", "(SELECT wm_concat(x) FROM (SELECT NULL AS x))", nullptr},
-    {"wm_concat_numbers", "(SELECT wm_concat(x) FROM (SELECT 1 AS x UNION ALL SELECT 2.5))", "1,2.5"},
+    {"wm_concat_numbers", "(SELECT wm_concat(x) FROM (SELECT 1 AS x UNION ALL SELECT 2.5))",
+     "1,2.5"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ErpdbBuiltins, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct ErrorCase {
+struct ErrorCase
+{
     const char* name;
     const char* expression;
     const char* code;
@@ -165,7 +182,9 @@ void PrintTo(const ErrorCase& c, std::ostream* os)
     *os << c.expression;
 }
 
-class ErpdbBuiltinErrors : public ErpdbTest, public ::testing::WithParamInterface<ErrorCase> {};
+class ErpdbBuiltinErrors : public ErpdbTest, public ::testing::WithParamInterface<ErrorCase>
+{
+};
 
 TEST_P(ErpdbBuiltinErrors, FailLikeOracle)
 {
@@ -193,10 +212,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, ErpdbBuiltinErrors, ::testing::ValuesIn(kErrors)
 
 } // namespace
 
-class ErpdbClock : public ErpdbTest {};
+class ErpdbClock : public ErpdbTest
+{
+};
 
 namespace {
-struct Ticker {
+struct Ticker
+{
     erpdb_session* session;
     double clock;
 };
@@ -216,19 +238,20 @@ TEST_F(ErpdbClock, SysdateIsReadOnceForAllRowsOfAStatement)
 {
     Ticker ticker{session(), 45000.25};
     erpdb_set_sysdate(session(), ticker.clock);
-    ASSERT_EQ(sqlite3_create_function(db(), "advance_clock", 0, SQLITE_UTF8, &ticker,
-                                      advanceClock, nullptr, nullptr),
+    ASSERT_EQ(sqlite3_create_function(db(), "advance_clock", 0, SQLITE_UTF8, &ticker, advanceClock,
+                                      nullptr, nullptr),
               SQLITE_OK);
-    const auto values = rows(
-        "WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 50) "
-        "SELECT ora_sysdate(), advance_clock() FROM r");
+    const auto values =
+        rows("WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 50) "
+             "SELECT ora_sysdate(), advance_clock() FROM r");
     ASSERT_EQ(values.size(), 50u);
     for (const auto& row : values)
         EXPECT_EQ(row[0], "45000.25");
     EXPECT_EQ(values.back()[1], "45050.25");
     // The next statement sees the clock as the calls left it.
     EXPECT_EQ(number("SELECT ora_sysdate()"), 45050.25);
-    sqlite3_create_function(db(), "advance_clock", 0, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
+    sqlite3_create_function(db(), "advance_clock", 0, SQLITE_UTF8, nullptr, nullptr, nullptr,
+                            nullptr);
 }
 
 TEST_F(ErpdbClock, SysdateFollowsTheServerClockToTheSecond)

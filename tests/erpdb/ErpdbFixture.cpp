@@ -37,7 +37,8 @@ const std::string& templateDir()
 
 double day(int d, int m, int y, int hour, int minute)
 {
-    return static_cast<double>(erpdb::dates::daysFromCivil(y, m, d)) + (hour * 60 + minute) / 1440.0;
+    return static_cast<double>(erpdb::dates::daysFromCivil(y, m, d)) +
+           (hour * 60 + minute) / 1440.0;
 }
 
 std::string sqlNumber(double v)
@@ -182,8 +183,10 @@ void ErpdbTest::givenCostObject(int code, int active)
 
 void ErpdbTest::givenEmployee(int code, const std::string& username, int costObject)
 {
-    exec("INSERT INTO korta_rh.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME, CODIGO_OBJETO_CUSTO) "
-         "VALUES (" + std::to_string(code) + ", 'FUNCIONARIO " + std::to_string(code) + "', " +
+    exec("INSERT INTO korta_rh.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME, "
+         "CODIGO_OBJETO_CUSTO) "
+         "VALUES (" +
+         std::to_string(code) + ", 'FUNCIONARIO " + std::to_string(code) + "', " +
          (username.empty() ? "NULL" : "'" + username + "'") + ", " +
          (costObject ? std::to_string(costObject) : "NULL") + ")");
 }
@@ -191,9 +194,10 @@ void ErpdbTest::givenEmployee(int code, const std::string& username, int costObj
 void ErpdbTest::givenWarehouse(int code, int company, int costObject, int active)
 {
     exec("INSERT INTO korta_mat.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA, "
-         "CODIGO_OBJETO_CUSTO, ATIVO) VALUES (" + std::to_string(code) + ", 'ALMOX " +
-         std::to_string(code) + "', " + std::to_string(company) + ", " +
-         (costObject ? std::to_string(costObject) : "NULL") + ", " + std::to_string(active) + ")");
+         "CODIGO_OBJETO_CUSTO, ATIVO) VALUES (" +
+         std::to_string(code) + ", 'ALMOX " + std::to_string(code) + "', " +
+         std::to_string(company) + ", " + (costObject ? std::to_string(costObject) : "NULL") +
+         ", " + std::to_string(active) + ")");
 }
 
 void ErpdbTest::givenGroup(int family, int group, int active)
@@ -202,19 +206,22 @@ void ErpdbTest::givenGroup(int family, int group, int active)
          std::to_string(family) + ", 'FAMILIA " + std::to_string(family) + "')");
     exec("INSERT INTO korta_mat.GRUPO (CODIGO_FAMILIA, CODIGO_GRUPO, NOME, ATIVO) VALUES (" +
          std::to_string(family) + ", " + std::to_string(group) + ", 'GRUPO " +
-         std::to_string(family) + "." + std::to_string(group) + "', " + std::to_string(active) + ")");
+         std::to_string(family) + "." + std::to_string(group) + "', " + std::to_string(active) +
+         ")");
 }
 
-void ErpdbTest::givenMaterial(int code, int family, int group, int warehouse, const std::string& unit)
+void ErpdbTest::givenMaterial(int code, int family, int group, int warehouse,
+                              const std::string& unit)
 {
-    exec("INSERT OR IGNORE INTO korta_mat.UNIDADE_MEDIDA VALUES ('" + unit + "', 'UNIDADE " + unit + "')");
+    exec("INSERT OR IGNORE INTO korta_mat.UNIDADE_MEDIDA VALUES ('" + unit + "', 'UNIDADE " + unit +
+         "')");
     if (!number("SELECT 1 FROM korta_mat.GRUPO WHERE CODIGO_FAMILIA = " + std::to_string(family) +
                 " AND CODIGO_GRUPO = " + std::to_string(group)))
         givenGroup(family, group);
     exec("INSERT INTO korta_mat.MATERIAL (CODIGO_MATERIAL, NOME, CODIGO_FAMILIA, CODIGO_GRUPO, "
-         "CODIGO_UNIDADE_MEDIDA, CODIGO_ALMOXARIFADO) VALUES (" + std::to_string(code) +
-         ", 'MATERIAL " + std::to_string(code) + "', " + std::to_string(family) + ", " +
-         std::to_string(group) + ", '" + unit + "', " +
+         "CODIGO_UNIDADE_MEDIDA, CODIGO_ALMOXARIFADO) VALUES (" +
+         std::to_string(code) + ", 'MATERIAL " + std::to_string(code) + "', " +
+         std::to_string(family) + ", " + std::to_string(group) + ", '" + unit + "', " +
          (warehouse ? std::to_string(warehouse) : "NULL") + ")");
 }
 
@@ -229,7 +236,8 @@ void ErpdbTest::givenMovement(int material, int warehouse, int company, double w
 {
     exec("INSERT INTO korta_mat.MOVIMENTO_ESTOQUE (ID_MOVIMENTO_ESTOQUE, CODIGO_EMPRESA, "
          "CODIGO_ALMOXARIFADO, CODIGO_MATERIAL, DATA, TIPO_MOVIMENTO, QUANTIDADE, VALOR_UNITARIO) "
-         "VALUES (" + std::to_string(++m_movement) + ", " + std::to_string(company) + ", " +
+         "VALUES (" +
+         std::to_string(++m_movement) + ", " + std::to_string(company) + ", " +
          std::to_string(warehouse) + ", " + std::to_string(material) + ", " + sqlNumber(when) +
          ", '" + std::string(1, kind) + "', " + sqlNumber(quantity) + ", " +
          (unitPrice ? sqlNumber(*unitPrice) : "NULL") + ")");
@@ -238,8 +246,9 @@ void ErpdbTest::givenMovement(int material, int warehouse, int company, double w
 void ErpdbTest::givenBatch(int id, int company, double date, const std::string& description)
 {
     exec("INSERT INTO korta_mat.SOLICITACAO_LOTE (ID_SOLICITACAO_LOTE, CODIGO_EMPRESA, "
-         "DATA_SOLICITACAO, DESCRICAO) VALUES (" + std::to_string(id) + ", " +
-         std::to_string(company) + ", " + sqlNumber(date) + ", '" + description + "')");
+         "DATA_SOLICITACAO, DESCRICAO) VALUES (" +
+         std::to_string(id) + ", " + std::to_string(company) + ", " + sqlNumber(date) + ", '" +
+         description + "')");
 }
 
 void ErpdbTest::givenRequest(int number, int company, int material, double date, double quantity,
@@ -257,10 +266,11 @@ void ErpdbTest::givenRequest(int number, int company, int material, double date,
 
 void ErpdbTest::givenOrder(int year, int number, int company, double issued, char situation)
 {
-    exec("INSERT INTO korta_mat.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_EMPRESA, "
-         "DATA_EMISSAO, SITUACAO) VALUES (" + std::to_string(year) + ", " + std::to_string(number) +
-         ", " + std::to_string(company) + ", " + sqlNumber(issued) + ", '" +
-         std::string(1, situation) + "')");
+    exec("INSERT INTO korta_mat.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, "
+         "CODIGO_EMPRESA, "
+         "DATA_EMISSAO, SITUACAO) VALUES (" +
+         std::to_string(year) + ", " + std::to_string(number) + ", " + std::to_string(company) +
+         ", " + sqlNumber(issued) + ", '" + std::string(1, situation) + "')");
 }
 
 void ErpdbTest::givenOrderItem(int id, int year, int number, int material, double quantity,
@@ -268,16 +278,17 @@ void ErpdbTest::givenOrderItem(int id, int year, int number, int material, doubl
 {
     exec("INSERT INTO korta_mat.ITEM_ORDEM_COMPRA (ID_ITEM_COMPRA, ANO_ORDEM_COMPRA, "
          "NUMERO_ORDEM_COMPRA, CODIGO_MATERIAL, QUANTIDADE, QUANTIDADE_RECEBIDA, VALOR_UNITARIO) "
-         "VALUES (" + std::to_string(id) + ", " + std::to_string(year) + ", " +
-         std::to_string(number) + ", " + std::to_string(material) + ", " + sqlNumber(quantity) +
-         ", " + sqlNumber(received) + ", " + sqlNumber(price) + ")");
+         "VALUES (" +
+         std::to_string(id) + ", " + std::to_string(year) + ", " + std::to_string(number) + ", " +
+         std::to_string(material) + ", " + sqlNumber(quantity) + ", " + sqlNumber(received) + ", " +
+         sqlNumber(price) + ")");
 }
 
 void ErpdbTest::givenServiceOrder(int id, int company, const std::string& description)
 {
     exec("INSERT INTO korta_man.ORDEM_SERVICO (SEQUENCIAL_ORDEM_SERVICO, CODIGO_EMPRESA, "
-         "DATA_ABERTURA, DESCRICAO_ORDEM_SERVICO) VALUES (" + std::to_string(id) + ", " +
-         std::to_string(company) + ", 45000, '" + description + "')");
+         "DATA_ABERTURA, DESCRICAO_ORDEM_SERVICO) VALUES (" +
+         std::to_string(id) + ", " + std::to_string(company) + ", 45000, '" + description + "')");
 }
 
 void ErpdbTest::givenAccount(int id, int company, int code, int parent, int costCentre)

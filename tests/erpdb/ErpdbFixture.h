@@ -22,14 +22,16 @@ inline const char* kRolePassword = "TESTEPASSWORD0123456789ABCDEF";
 double day(int d, int m, int y, int hour = 0, int minute = 0);
 std::string sqlNumber(double v);
 
-struct Cell {
+struct Cell
+{
     int type = SQLITE_NULL;
     std::string text;
     double number = 0;
     bool isNull() const { return type == SQLITE_NULL; }
 };
 
-class ErpdbTest : public ::testing::Test {
+class ErpdbTest : public ::testing::Test
+{
 protected:
     void SetUp() override;
     void TearDown() override;

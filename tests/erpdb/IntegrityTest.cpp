@@ -5,7 +5,8 @@
 
 using namespace erpdbtest;
 
-class ErpdbIntegrity : public ErpdbTest {
+class ErpdbIntegrity : public ErpdbTest
+{
 protected:
     void SetUp() override
     {
@@ -29,27 +30,33 @@ TEST_F(ErpdbIntegrity, ABatchWithRequestsCannotBeDeleted)
 
 TEST_F(ErpdbIntegrity, ARequestMustNameAnExistingMaterial)
 {
-    EXPECT_EQ(errorOf("INSERT INTO korta_mat.SOLICITACAO_COMPRA (ANO_SOLICITACAO, NUMERO_SOLICITACAO, "
-                      "CODIGO_EMPRESA, DATA, CODIGO_MATERIAL, QUANTIDADE) VALUES (2024, 1, 1, 45000, 999, 1)"),
-              "ORA-02291: integrity constraint (KORTA_MAT.FK_SOLICITACAO_COMPRA_MATERIAL) violated - "
-              "parent key not found");
+    EXPECT_EQ(
+        errorOf("INSERT INTO korta_mat.SOLICITACAO_COMPRA (ANO_SOLICITACAO, NUMERO_SOLICITACAO, "
+                "CODIGO_EMPRESA, DATA, CODIGO_MATERIAL, QUANTIDADE) VALUES (2024, 1, 1, 45000, "
+                "999, 1)"),
+        "ORA-02291: integrity constraint (KORTA_MAT.FK_SOLICITACAO_COMPRA_MATERIAL) violated - "
+        "parent key not found");
 }
 
 TEST_F(ErpdbIntegrity, ReferencesAcrossSchemaFilesAreChecked)
 {
-    EXPECT_EQ(errorOf("INSERT INTO korta_mat.SOLICITACAO_COMPRA (ANO_SOLICITACAO, NUMERO_SOLICITACAO, "
-                      "CODIGO_EMPRESA, DATA, CODIGO_MATERIAL, QUANTIDADE) VALUES (2024, 1, 9, 45000, 100, 1)"),
-              "ORA-02291: integrity constraint (KORTA_MAT.FK_SOLICITACAO_COMPRA_EMPRESA) violated - "
-              "parent key not found");
-    EXPECT_EQ(errorOf("UPDATE korta_mat.SOLICITACAO_LOTE SET CODIGO_FUNCIONARIO = '77'"),
-              "ORA-02291: integrity constraint (KORTA_MAT.FK_SOLICITACAO_LOTE_FUNCIONARIO) violated - "
-              "parent key not found");
+    EXPECT_EQ(
+        errorOf("INSERT INTO korta_mat.SOLICITACAO_COMPRA (ANO_SOLICITACAO, NUMERO_SOLICITACAO, "
+                "CODIGO_EMPRESA, DATA, CODIGO_MATERIAL, QUANTIDADE) VALUES (2024, 1, 9, 45000, "
+                "100, 1)"),
+        "ORA-02291: integrity constraint (KORTA_MAT.FK_SOLICITACAO_COMPRA_EMPRESA) violated - "
+        "parent key not found");
+    EXPECT_EQ(
+        errorOf("UPDATE korta_mat.SOLICITACAO_LOTE SET CODIGO_FUNCIONARIO = '77'"),
+        "ORA-02291: integrity constraint (KORTA_MAT.FK_SOLICITACAO_LOTE_FUNCIONARIO) violated - "
+        "parent key not found");
     givenEmployee(77, "");
     exec("UPDATE korta_mat.SOLICITACAO_LOTE SET CODIGO_FUNCIONARIO = '77'");
     EXPECT_EQ(number("SELECT CODIGO_FUNCIONARIO FROM korta_mat.SOLICITACAO_LOTE"), 77);
-    EXPECT_EQ(errorOf("DELETE FROM korta_rh.FUNCIONARIO WHERE CODIGO_FUNCIONARIO = 77"),
-              "ORA-02292: integrity constraint (KORTA_MAT.FK_SOLICITACAO_LOTE_FUNCIONARIO) violated - "
-              "child record found");
+    EXPECT_EQ(
+        errorOf("DELETE FROM korta_rh.FUNCIONARIO WHERE CODIGO_FUNCIONARIO = 77"),
+        "ORA-02292: integrity constraint (KORTA_MAT.FK_SOLICITACAO_LOTE_FUNCIONARIO) violated - "
+        "child record found");
     // Warehouses and batches both hang on the company; either refusal is right.
     const std::string company = errorOf("DELETE FROM korta_fis.EMPRESA WHERE CODIGO_EMPRESA = 1");
     EXPECT_EQ(company.rfind("ORA-02292: integrity constraint (KORTA_MAT.FK_", 0), 0u) << company;
@@ -60,12 +67,15 @@ TEST_F(ErpdbIntegrity, ReferencesAcrossSchemaFilesAreChecked)
 
 TEST_F(ErpdbIntegrity, RequiredColumnsAndChecksRefuseWithSqlitesWording)
 {
-    EXPECT_EQ(errorOf("INSERT INTO korta_mat.SOLICITACAO_LOTE (ID_SOLICITACAO_LOTE, CODIGO_EMPRESA, "
-                      "DATA_SOLICITACAO) VALUES (2, 1, 45000)"),
-              "NOT NULL constraint failed: SOLICITACAO_LOTE.DESCRICAO");
-    EXPECT_EQ(errorOf("INSERT INTO korta_mat.SOLICITACAO_COMPRA (ANO_SOLICITACAO, NUMERO_SOLICITACAO, "
-                      "CODIGO_EMPRESA, DATA, CODIGO_MATERIAL, QUANTIDADE) VALUES (2024, 1, 1, 45000, 100, 0)"),
-              "CHECK constraint failed: CK_SOLICITACAO_COMPRA_QUANTIDADE");
+    EXPECT_EQ(
+        errorOf("INSERT INTO korta_mat.SOLICITACAO_LOTE (ID_SOLICITACAO_LOTE, CODIGO_EMPRESA, "
+                "DATA_SOLICITACAO) VALUES (2, 1, 45000)"),
+        "NOT NULL constraint failed: SOLICITACAO_LOTE.DESCRICAO");
+    EXPECT_EQ(
+        errorOf("INSERT INTO korta_mat.SOLICITACAO_COMPRA (ANO_SOLICITACAO, NUMERO_SOLICITACAO, "
+                "CODIGO_EMPRESA, DATA, CODIGO_MATERIAL, QUANTIDADE) VALUES (2024, 1, 1, 45000, "
+                "100, 0)"),
+        "CHECK constraint failed: CK_SOLICITACAO_COMPRA_QUANTIDADE");
     givenRequest(1, 1, 100, day(10, 3, 2024), 5, "P");
     const std::string duplicate = errorOf(
         "INSERT INTO korta_mat.SOLICITACAO_COMPRA (ANO_SOLICITACAO, NUMERO_SOLICITACAO, "
@@ -92,7 +102,8 @@ TEST_F(ErpdbIntegrity, DeletingARequestTakesItsAttachmentsAlong)
 {
     givenRequest(1, 1, 100, day(10, 3, 2024), 5, "P");
     exec("INSERT INTO korta_mat.SOLICITACAO_COMPRA_ANEXOS (ID_SOLICITACAO_COMPRA_ANEXOS, "
-         "ANO_SOLICITACAO, NUMERO_SOLICITACAO, NOME_ARQUIVO, ANEXO) VALUES (1, 2024, 1, 'a.txt', x'00')");
+         "ANO_SOLICITACAO, NUMERO_SOLICITACAO, NOME_ARQUIVO, ANEXO) VALUES (1, 2024, 1, 'a.txt', "
+         "x'00')");
     exec("DELETE FROM korta_mat.SOLICITACAO_COMPRA");
     EXPECT_EQ(number("SELECT count(*) FROM korta_mat.SOLICITACAO_COMPRA_ANEXOS"), 0);
 }

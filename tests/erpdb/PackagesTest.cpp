@@ -5,7 +5,9 @@
 
 using namespace erpdbtest;
 
-class ErpdbPackages : public ErpdbTest {};
+class ErpdbPackages : public ErpdbTest
+{
+};
 
 TEST_F(ErpdbPackages, CurrentCompanyBelongsToEachSession)
 {
@@ -62,10 +64,13 @@ TEST_F(ErpdbPackages, SessionParametersArePrivateToTheSessionThatWroteThem)
     erpdb_session* other = openSession("OUTRO");
     exec("INSERT INTO korta.KORTA_SESSION (NAME, C_VALUE, N_VALUE) VALUES "
          "('*BDE*LANGUAGE', '2', 1), ('*BDE*DEFAULT COMPANY', '12', 2), ('OUTRA COISA', 'x', 3)");
-    exec("INSERT INTO korta.KORTA_SESSION (NAME, C_VALUE, N_VALUE) VALUES ('*BDE*LANGUAGE', '3', 1)",
-         other);
-    EXPECT_EQ(rows("SELECT NAME, C_VALUE FROM korta.KORTA_SESSION WHERE NAME LIKE '*BDE*%' ORDER BY N_VALUE"),
-              (std::vector<std::vector<std::string>>{{"*BDE*LANGUAGE", "2"}, {"*BDE*DEFAULT COMPANY", "12"}}));
+    exec(
+        "INSERT INTO korta.KORTA_SESSION (NAME, C_VALUE, N_VALUE) VALUES ('*BDE*LANGUAGE', '3', 1)",
+        other);
+    EXPECT_EQ(rows("SELECT NAME, C_VALUE FROM korta.KORTA_SESSION WHERE NAME LIKE '*BDE*%' ORDER "
+                   "BY N_VALUE"),
+              (std::vector<std::vector<std::string>>{{"*BDE*LANGUAGE", "2"},
+                                                     {"*BDE*DEFAULT COMPANY", "12"}}));
     exec("DELETE FROM korta.KORTA_SESSION WHERE NAME LIKE '*BDE*%'");
     EXPECT_EQ(rows("SELECT NAME FROM korta.KORTA_SESSION"),
               (std::vector<std::vector<std::string>>{{"OUTRA COISA"}}));
@@ -77,11 +82,13 @@ TEST_F(ErpdbPackages, SessionParametersArePrivateToTheSessionThatWroteThem)
 
 TEST_F(ErpdbPackages, SessionParameterLikeIsCaseSensitiveAsInOracle)
 {
-    exec("INSERT INTO korta.KORTA_SESSION (NAME, C_VALUE, N_VALUE) VALUES ('*bde*language', '2', 1)");
+    exec("INSERT INTO korta.KORTA_SESSION (NAME, C_VALUE, N_VALUE) VALUES ('*bde*language', '2', "
+         "1)");
     EXPECT_EQ(number("SELECT count(*) FROM korta.KORTA_SESSION WHERE NAME LIKE '*BDE*%'"), 0);
 }
 
-struct MessageCase {
+struct MessageCase
+{
     const char* name;
     const char* raw;
     const char* expected;
@@ -92,13 +99,15 @@ void PrintTo(const MessageCase& c, std::ostream* os)
     *os << c.raw;
 }
 
-class ErpdbErrorMessages : public ErpdbTest, public ::testing::WithParamInterface<MessageCase> {};
+class ErpdbErrorMessages : public ErpdbTest, public ::testing::WithParamInterface<MessageCase>
+{
+};
 
 TEST_P(ErpdbErrorMessages, TurnRawErrorsIntoPortugueseMessages)
 {
     sqlite3_stmt* stmt = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db(), "SELECT \"korta.pkg_erro.mensagem_erro\"(?1) mensagem",
-                                 -1, &stmt, nullptr),
+    ASSERT_EQ(sqlite3_prepare_v2(db(), "SELECT \"korta.pkg_erro.mensagem_erro\"(?1) mensagem", -1,
+                                 &stmt, nullptr),
               SQLITE_OK);
     sqlite3_bind_text(stmt, 1, GetParam().raw, -1, SQLITE_TRANSIENT);
     ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
@@ -113,34 +122,54 @@ const MessageCase kMessages[] = {
      "Registro já cadastrado: já existe um registro com a mesma chave (FAMILIA.CODIGO_FAMILIA)."},
     {"unique_key_oracle", "ORA-00001: unique constraint (KORTA_MAT.PK_FAMILIA) violated",
      "Registro já cadastrado: já existe um registro com a mesma chave (KORTA_MAT.PK_FAMILIA)."},
-    {"request_key_specific", "UNIQUE constraint failed: SOLICITACAO_COMPRA.ANO_SOLICITACAO, SOLICITACAO_COMPRA.NUMERO_SOLICITACAO",
+    {"request_key_specific",
+     "UNIQUE constraint failed: SOLICITACAO_COMPRA.ANO_SOLICITACAO, "
+     "SOLICITACAO_COMPRA.NUMERO_SOLICITACAO",
      "Já existe uma solicitação de compra com este ano e número."},
-    {"child_record_found", "ORA-02292: integrity constraint (KORTA_MAT.FK_ESTOQUE_MATERIAL) violated - child record found",
-     "Não é possível excluir ou alterar o registro: existem registros que dependem dele (KORTA_MAT.FK_ESTOQUE_MATERIAL)."},
-    {"batch_with_requests", "ORA-02292: integrity constraint (KORTA_MAT.FK_SOLICITACAO_COMPRA_LOTE) violated - child record found",
-     "Não é possível excluir o lote: ele ainda possui solicitações de compra. Exclua as solicitações do lote primeiro."},
-    {"parent_key_not_found", "ORA-02291: integrity constraint (KORTA_MAT.FK_MATERIAL_GRUPO) violated - parent key not found",
+    {"child_record_found",
+     "ORA-02292: integrity constraint (KORTA_MAT.FK_ESTOQUE_MATERIAL) violated - child record "
+     "found",
+     "Não é possível excluir ou alterar o registro: existem registros que dependem dele "
+     "(KORTA_MAT.FK_ESTOQUE_MATERIAL)."},
+    {"batch_with_requests",
+     "ORA-02292: integrity constraint (KORTA_MAT.FK_SOLICITACAO_COMPRA_LOTE) violated - child "
+     "record found",
+     "Não é possível excluir o lote: ele ainda possui solicitações de compra. Exclua as "
+     "solicitações do lote primeiro."},
+    {"parent_key_not_found",
+     "ORA-02291: integrity constraint (KORTA_MAT.FK_MATERIAL_GRUPO) violated - parent key not "
+     "found",
      "O registro faz referência a um cadastro que não existe (KORTA_MAT.FK_MATERIAL_GRUPO)."},
     {"foreign_key_sqlite", "FOREIGN KEY constraint failed",
-     "Operação não permitida: o registro faz referência a um cadastro que não existe ou possui registros que dependem dele."},
-    {"not_null_sqlite", "NOT NULL constraint failed: MATERIAL.NOME", "Campo obrigatório não informado (MATERIAL.NOME)."},
+     "Operação não permitida: o registro faz referência a um cadastro que não existe ou possui "
+     "registros que dependem dele."},
+    {"not_null_sqlite", "NOT NULL constraint failed: MATERIAL.NOME",
+     "Campo obrigatório não informado (MATERIAL.NOME)."},
     {"not_null_oracle", "ORA-01400: cannot insert NULL into (\"KORTA_MAT\".\"MATERIAL\".\"NOME\")",
      "Campo obrigatório não informado (\"KORTA_MAT\".\"MATERIAL\".\"NOME\")."},
     {"batch_description", "NOT NULL constraint failed: SOLICITACAO_LOTE.DESCRICAO",
      "Não foi informada a descrição da solicitação de compra."},
-    {"check_sqlite", "CHECK constraint failed: CK_MATERIAL_TIPO", "Valor inválido: a regra CK_MATERIAL_TIPO não foi atendida."},
+    {"check_sqlite", "CHECK constraint failed: CK_MATERIAL_TIPO",
+     "Valor inválido: a regra CK_MATERIAL_TIPO não foi atendida."},
     {"quantity_check", "CHECK constraint failed: CK_SOLICITACAO_COMPRA_QUANTIDADE",
      "A quantidade da solicitação de compra deve ser maior que zero."},
     {"value_too_large", "ORA-01438: value larger than specified precision allowed for this column",
      "Valor maior que o permitido para o campo."},
-    {"value_too_long", "ORA-12899: value too large for column \"KORTA_MAT\".\"MATERIAL\".\"NOME\" (actual: 130, maximum: 120)",
+    {"value_too_long",
+     "ORA-12899: value too large for column \"KORTA_MAT\".\"MATERIAL\".\"NOME\" (actual: 130, "
+     "maximum: 120)",
      "Valor maior que o permitido para o campo."},
     {"no_data", "ORA-01403: no data found", "Nenhum registro encontrado."},
-    {"locked", "database is locked", "O registro está sendo alterado por outro usuário. Aguarde alguns instantes e tente novamente."},
-    {"application_error", "ORA-20001: Saldo insuficiente para a requisição\nORA-06512: at \"KORTA_MAT.PKG\", line 12",
+    {"locked", "database is locked",
+     "O registro está sendo alterado por outro usuário. Aguarde alguns instantes e tente "
+     "novamente."},
+    {"application_error",
+     "ORA-20001: Saldo insuficiente para a requisição\nORA-06512: at \"KORTA_MAT.PKG\", line 12",
      "Saldo insuficiente para a requisição"},
-    {"unknown_passes_through", "  Erro desconhecido do fornecedor X  ", "Erro desconhecido do fornecedor X"},
-    {"case_of_the_raw_text_does_not_matter", "not null CONSTRAINT failed: T.C", "Campo obrigatório não informado (T.C)."},
+    {"unknown_passes_through", "  Erro desconhecido do fornecedor X  ",
+     "Erro desconhecido do fornecedor X"},
+    {"case_of_the_raw_text_does_not_matter", "not null CONSTRAINT failed: T.C",
+     "Campo obrigatório não informado (T.C)."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ErpdbErrorMessages, ::testing::ValuesIn(kMessages),
@@ -153,7 +182,8 @@ TEST_F(ErpdbPackages, ErrorMessageOfNullIsNull)
 
 TEST_F(ErpdbPackages, ErrorMessagesAreTheInstallationsTexts)
 {
-    exec("INSERT INTO korta.MENSAGEM_ERRO VALUES (900, 1, 'no data found', 'Nada encontrado, verifique o filtro.')");
+    exec("INSERT INTO korta.MENSAGEM_ERRO VALUES (900, 1, 'no data found', 'Nada encontrado, "
+         "verifique o filtro.')");
     EXPECT_EQ(text("SELECT \"korta.pkg_erro.mensagem_erro\"('ORA-01403: no data found')"),
               "Nada encontrado, verifique o filtro.");
 }
@@ -207,15 +237,17 @@ TEST_F(ErpdbPackages, AccountingInconsistenciesAreRecordedForTheSessionThatFaile
     exec("SELECT \"korta_fis.pkg_inconsistencia_contabil.registra_inconsistencia\""
          "(1, 45600, 123, 'NF ENTRADA', '000123', 'Conta contábil sem centro de custo')");
     const std::string refusal =
-        errorOf("SELECT \"korta_fis.pkg_inconsistencia_contabil.falha_contabilizacao\"('lançamento recusado')");
+        errorOf("SELECT \"korta_fis.pkg_inconsistencia_contabil.falha_contabilizacao\"('lançamento "
+                "recusado')");
     EXPECT_NE(refusal.find("CTB_ONLINE"), std::string::npos) << refusal;
     exec("ROLLBACK");
     // What the error handler runs afterwards.
     exec("SELECT \"korta_fis.pkg_inconsistencia_contabil.grava_inconsistencia\"()");
-    EXPECT_EQ(rows("SELECT CODIGO_EMPRESA, CHAVE, ESPECIE, DOCUMENTO, substr(DESCRICAO_ERRO, 1, 250) "
-                   "FROM korta_fis.INCONSISTENCIA_CONTABILIZACAO ORDER BY DATA, ESPECIE"),
-              (std::vector<std::vector<std::string>>{
-                  {"1", "123", "NF ENTRADA", "000123", "Conta contábil sem centro de custo"}}));
+    EXPECT_EQ(
+        rows("SELECT CODIGO_EMPRESA, CHAVE, ESPECIE, DOCUMENTO, substr(DESCRICAO_ERRO, 1, 250) "
+             "FROM korta_fis.INCONSISTENCIA_CONTABILIZACAO ORDER BY DATA, ESPECIE"),
+        (std::vector<std::vector<std::string>>{
+            {"1", "123", "NF ENTRADA", "000123", "Conta contábil sem centro de custo"}}));
     EXPECT_EQ(number("SELECT count(*) FROM korta_fis.INCONSISTENCIA_CONTABILIZACAO", other), 0);
     exec("SELECT \"korta_fis.pkg_inconsistencia_contabil.zera_inconsistencia\"();"
          "DELETE FROM korta_fis.INCONSISTENCIA_CONTABILIZACAO");
@@ -236,7 +268,8 @@ TEST_F(ErpdbPackages, ZeraDropsPendingInconsistencies)
 
 TEST_F(ErpdbPackages, EveryDottedRoutineIsListedForTheDriver)
 {
-    const auto names = rows("SELECT DISTINCT name FROM pragma_function_list WHERE name LIKE '%.%' ORDER BY name");
+    const auto names =
+        rows("SELECT DISTINCT name FROM pragma_function_list WHERE name LIKE '%.%' ORDER BY name");
     std::vector<std::string> flat;
     for (const auto& r : names)
         flat.push_back(r[0]);

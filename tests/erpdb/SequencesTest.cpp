@@ -7,7 +7,9 @@
 
 using namespace erpdbtest;
 
-class ErpdbSequences : public ErpdbTest {};
+class ErpdbSequences : public ErpdbTest
+{
+};
 
 TEST_F(ErpdbSequences, NextvalCountsUpAndCurrvalRepeatsTheLastValueOfTheSession)
 {

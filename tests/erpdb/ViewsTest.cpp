@@ -6,7 +6,8 @@
 
 using namespace erpdbtest;
 
-class ErpdbViews : public ErpdbTest {
+class ErpdbViews : public ErpdbTest
+{
 protected:
     void SetUp() override
     {
@@ -21,20 +22,49 @@ protected:
 
 TEST_F(ErpdbViews, RequestViewsHaveEveryColumnTheScreensName)
 {
-    std::set<std::string> expected = {
-        "ID_SOLICITACAO_COMPRA", "ANO_SOLICITACAO", "NUMERO_SOLICITACAO", "ID_SOLICITACAO_LOTE",
-        "ORIGEM", "CODIGO_EMPRESA", "DATA", "CODIGO_MATERIAL", "QUANTIDADE",
-        "CODIGO_UNIDADE_MEDIDA", "MARCA", "PREVISAO_ENTREGA", "TIPO", "FORMA",
-        "CODIGO_OBJETO_CUSTO_ORCAMENTO", "CODIGO_OBJETO_CUSTO", "CODIGO_EMPENHO",
-        "CODIGO_FUNCIONARIO", "CODIGO_ALMOXARIFADO", "SEQUENCIAL_ORDEM_SERVICO", "PRIORIDADE",
-        "USO_INTERNO", "OBSERVACAO", "CODIGO_USUARIO", "APROVADO", "DATA_APROVACAO",
-        "AUTORIZANTE", "ANO_PROCESSO", "NUMERO_PROCESSO", "DATA_BAIXA", "ID_ITEM_COMPRA",
-        "MATERIAL", "CODIGO_FAMILIA", "FAMILIA", "CODIGO_GRUPO", "GRUPO", "UNIDADE_MEDIDA",
-        "ORDEM_COMPRA", "DESCRICAO_ORDEM_SERVICO"};
+    std::set<std::string> expected = {"ID_SOLICITACAO_COMPRA",
+                                      "ANO_SOLICITACAO",
+                                      "NUMERO_SOLICITACAO",
+                                      "ID_SOLICITACAO_LOTE",
+                                      "ORIGEM",
+                                      "CODIGO_EMPRESA",
+                                      "DATA",
+                                      "CODIGO_MATERIAL",
+                                      "QUANTIDADE",
+                                      "CODIGO_UNIDADE_MEDIDA",
+                                      "MARCA",
+                                      "PREVISAO_ENTREGA",
+                                      "TIPO",
+                                      "FORMA",
+                                      "CODIGO_OBJETO_CUSTO_ORCAMENTO",
+                                      "CODIGO_OBJETO_CUSTO",
+                                      "CODIGO_EMPENHO",
+                                      "CODIGO_FUNCIONARIO",
+                                      "CODIGO_ALMOXARIFADO",
+                                      "SEQUENCIAL_ORDEM_SERVICO",
+                                      "PRIORIDADE",
+                                      "USO_INTERNO",
+                                      "OBSERVACAO",
+                                      "CODIGO_USUARIO",
+                                      "APROVADO",
+                                      "DATA_APROVACAO",
+                                      "AUTORIZANTE",
+                                      "ANO_PROCESSO",
+                                      "NUMERO_PROCESSO",
+                                      "DATA_BAIXA",
+                                      "ID_ITEM_COMPRA",
+                                      "MATERIAL",
+                                      "CODIGO_FAMILIA",
+                                      "FAMILIA",
+                                      "CODIGO_GRUPO",
+                                      "GRUPO",
+                                      "UNIDADE_MEDIDA",
+                                      "ORDEM_COMPRA",
+                                      "DESCRICAO_ORDEM_SERVICO"};
     for (const char* view : {"V_SOLICITACAO_COMPRA_USUARIO", "V_SOLICITACAO_COMPRA_ABERTO"}) {
         std::set<std::string> columns;
-        for (const auto& r : rows(std::string("SELECT name FROM pragma_table_info('") + view +
-                                  "', 'korta_mat')"))
+        for (const auto& r :
+             rows(std::string("SELECT name FROM pragma_table_info('") + view + "', 'korta_mat')"))
             columns.insert(r[0]);
         EXPECT_EQ(columns, expected) << view;
     }
@@ -46,11 +76,11 @@ TEST_F(ErpdbViews, RequestViewNamesMaterialFamilyGroupUnitAndServiceOrder)
     givenRequest(1, 1, 100, day(10, 3, 2024), 5, "P", 1, 10);
     exec("UPDATE korta_mat.SOLICITACAO_COMPRA SET CODIGO_UNIDADE_MEDIDA = 'PC', "
          "SEQUENCIAL_ORDEM_SERVICO = 7001");
-    EXPECT_EQ(rows("SELECT MATERIAL, CODIGO_FAMILIA, FAMILIA, CODIGO_GRUPO, GRUPO, UNIDADE_MEDIDA, "
-                   "ORDEM_COMPRA, DESCRICAO_ORDEM_SERVICO FROM korta_mat.V_SOLICITACAO_COMPRA_USUARIO"),
-              (std::vector<std::vector<std::string>>{{"MATERIAL 100", "3", "FAMILIA 3", "4",
-                                                      "GRUPO 3.4", "UNIDADE PC", "0",
-                                                      "TROCA DE ROLAMENTOS"}}));
+    EXPECT_EQ(
+        rows("SELECT MATERIAL, CODIGO_FAMILIA, FAMILIA, CODIGO_GRUPO, GRUPO, UNIDADE_MEDIDA, "
+             "ORDEM_COMPRA, DESCRICAO_ORDEM_SERVICO FROM korta_mat.V_SOLICITACAO_COMPRA_USUARIO"),
+        (std::vector<std::vector<std::string>>{{"MATERIAL 100", "3", "FAMILIA 3", "4", "GRUPO 3.4",
+                                                "UNIDADE PC", "0", "TROCA DE ROLAMENTOS"}}));
 }
 
 TEST_F(ErpdbViews, PurchaseOrderIsZeroUntilAnOrderItemTakesTheRequest)
