@@ -145,6 +145,11 @@ void Rewriter::level(std::vector<Node>& nodes)
     for (auto& n : nodes)
         if (n.kind == NodeKind::Group || n.kind == NodeKind::Case)
             level(n.children);
+    // Oracle divides exactly (5/2 = 2.5); SQLite divides integers as integers. Making the left
+    // operand real keeps the operator's place and precedence: a*b/c -> a*b * 1.0 /c.
+    for (auto& n : nodes)
+        if (n.isToken(Tok::Slash))
+            n.text = keep("* 1.0 /");
     rewriteWords(nodes);
     if (m_hasConcats)
         rewriteConcat(nodes);

@@ -114,6 +114,14 @@ TEST_F(DialectRunTest, ConcatenationHasThePrecedenceOfPlus)
               (std::vector<Row>{{v("33"), v("T: 7.5"), v("7x"), v("34")}}));
 }
 
+// Regression: integer columns divided as integers (5/2 gave 2).
+TEST_F(DialectRunTest, DivisionIsExactLikeOracle)
+{
+    db.exec("CREATE TABLE t (q INTEGER, p INTEGER); INSERT INTO t VALUES (5, 2);");
+    EXPECT_EQ(db.query("SELECT 'r='||q/p, 'r='||-6/4*2, 'r='||(q+1)/p/3, 'r='||4/2 FROM t"),
+              (std::vector<Row>{{v("r=2.5"), v("r=-3"), v("r=1"), v("r=2")}}));
+}
+
 TEST_F(DialectRunTest, ConcatenationPrintsNumbersAsOracle)
 {
     EXPECT_EQ(db.query("SELECT 'n='||33, 'n='||1.5, 'n='||0.5, 'n='||-0.25, 'n='||100.0, "

@@ -24,6 +24,11 @@ SELECT /*PRG# 2076*/ * FROM t -- fim da linha
 /* Clausula WHERE */
 WHERE a = 1
 
+-- case: division is exact, also inside parentheses, never in comments
+SELECT a / b, (x*y/2) FROM t /* a/b */ WHERE q/3 > 1
+-- expect:
+SELECT a * 1.0 / b, (x*y* 1.0 /2) FROM t /* a/b */ WHERE q* 1.0 /3 > 1
+
 -- case: empty string literal is NULL
 SELECT '' x, 'a' y FROM dual WHERE z = ''
 -- expect:
