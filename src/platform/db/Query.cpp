@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 
 namespace db {
 
@@ -69,6 +71,66 @@ bool isRecordRef(RowRef ref) { return (ref & kRecordBit) != 0; }
 std::size_t recordIndex(RowRef ref) { return ref & ~kRecordBit; }
 
 } // namespace
+
+namespace detail {
+
+namespace {
+// Slabs start small (most results have a few rows) and grow up to 4 MiB.
+constexpr std::size_t kFirstSlab = std::size_t(16) << 10;
+constexpr std::size_t kLargestSlab = std::size_t(4) << 20;
+} // namespace
+
+void FetchedRows::SlabDeleter::operator()(char* p) const { std::free(p); }
+
+void FetchedRows::reset(int columns)
+{
+    for (auto& slab : m_slabs)
+        m_spare.push_back(std::move(slab));
+    m_slabs.clear();
+    m_count = 0; // the index chunks are reused as they are
+    const auto n = static_cast<std::size_t>(columns);
+    m_tagsOffset = n * sizeof(Cell);
+    m_headerSize = (m_tagsOffset + n + 7) & ~std::size_t(7);
+    m_row = m_bump = m_end = nullptr;
+}
+
+void FetchedRows::releaseMemory()
+{
+    reset(0);
+    m_spare.clear();
+    m_index.clear();
+}
+
+void FetchedRows::newSlab(std::size_t needed, std::size_t keep)
+{
+    Slab slab;
+    for (auto it = m_spare.begin(); it != m_spare.end(); ++it)
+        if (it->size >= needed) {
+            slab = std::move(*it);
+            m_spare.erase(it);
+            break;
+        }
+    if (!slab.memory) {
+        std::size_t size =
+            std::min(kLargestSlab, kFirstSlab << std::min<std::size_t>(m_slabs.size(), 8));
+        if (size < needed)
+            size = needed;
+        // malloc's alignment suits the 8-byte cells at the start of each row.
+        slab.memory.reset(static_cast<char*>(std::malloc(size)));
+        if (!slab.memory)
+            throw std::bad_alloc();
+        slab.size = size;
+    }
+    char* memory = slab.memory.get();
+    if (keep)
+        std::memcpy(memory, m_row, keep);
+    m_row = memory;
+    m_bump = memory + keep;
+    m_end = memory + slab.size;
+    m_slabs.push_back(std::move(slab));
+}
+
+} // namespace detail
 
 const char* dataStateName(DataState state)
 {
@@ -282,6 +344,12 @@ void Query::detachDatabase(Database* database)
     }
 }
 
+void Query::releaseMemory()
+{
+    if (!isActive())
+        d->fetched.releaseMemory();
+}
+
 long long Query::execSql()
 {
     if (m_databaseName.empty())
@@ -390,11 +458,10 @@ bool Query::fetchOne()
     }
     if (!p.untypedColumns.empty()) {
         // An untyped column (an expression) takes the type of its first non-null value.
-        const std::size_t row = p.fetched.size();
         for (auto it = p.untypedColumns.begin(); it != p.untypedColumns.end();) {
             const int c = *it;
             FieldType type = FieldType::Unknown;
-            switch (p.fetched.tag(row, c)) {
+            switch (p.fetched.pendingTag(c)) {
             case CellTag::Null: break;
             case CellTag::Integer: type = FieldType::Integer; break;
             case CellTag::Float: type = FieldType::Float; break;
@@ -932,7 +999,7 @@ void Query::insertRow(bool atEnd)
     const RowRef ref = kRecordBit | static_cast<RowRef>(p.records.size());
     p.records.push_back(std::move(record));
     const int position = atEnd || p.cursor < 0 ? static_cast<int>(p.rows.size()) : p.cursor;
-    p.rows.insert(p.rows.begin() + position, ref);
+    p.rows.insert(static_cast<std::size_t>(position), ref);
     p.cursorBeforeInsert = p.cursor;
     p.cursor = position;
     p.buffer.assign(m_fields.size(), Variant());
@@ -965,7 +1032,7 @@ void Query::dropInsertedRow()
 {
     Private& p = *d;
     const RowRef ref = p.rows[static_cast<std::size_t>(p.cursor)];
-    p.rows.erase(p.rows.begin() + p.cursor);
+    p.rows.erase(static_cast<std::size_t>(p.cursor));
     p.records[recordIndex(ref)].reset();
     p.cursor = std::min(p.cursorBeforeInsert, static_cast<int>(p.rows.size()) - 1);
     if (p.cursor < 0 && !p.rows.empty())
@@ -1049,13 +1116,14 @@ void Query::post()
 Record& Query::recordAt(std::size_t index)
 {
     Private& p = *d;
-    RowRef& ref = p.rows[index];
+    RowRef ref = p.rows[index];
     if (!isRecordRef(ref)) {
         auto record = std::make_unique<Record>();
         record->id = ref;
         record->fetched = ref;
         p.records.push_back(std::move(record));
         ref = kRecordBit | static_cast<RowRef>(p.records.size() - 1);
+        p.rows.set(index, ref);
     }
     return *p.records[recordIndex(ref)];
 }
@@ -1112,7 +1180,7 @@ void Query::remove()
         if (isRecordRef(ref))
             p.records[recordIndex(ref)].reset();
     }
-    p.rows.erase(p.rows.begin() + static_cast<std::ptrdiff_t>(index));
+    p.rows.erase(index);
     if (p.cursor >= static_cast<int>(p.rows.size()) && !fetchOne())
         p.cursor = static_cast<int>(p.rows.size()) - 1;
     m_eof = m_bof = p.rows.empty();
@@ -1345,7 +1413,7 @@ void Query::revertRecord()
         record->changeSeq = 0;
     } else if (record->status == UpdateStatus::Inserted) {
         record.reset();
-        p.rows.erase(p.rows.begin() + static_cast<std::ptrdiff_t>(index));
+        p.rows.erase(index);
         if (p.cursor >= static_cast<int>(p.rows.size()))
             p.cursor = static_cast<int>(p.rows.size()) - 1;
         m_eof = m_bof = p.rows.empty();

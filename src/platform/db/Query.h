@@ -155,6 +155,9 @@ public:
     // Runs the statement to completion and returns the rows it wrote. Does not change the
     // dataset (an open query stays open with its rows).
     long long execSql();
+    // Closing keeps the memory of the rows for the next open (screens reopen their queries
+    // with a new filter or order); this gives it back. Only while closed.
+    void releaseMemory();
 
     // --- fields
     int fieldCount() const { return static_cast<int>(m_fields.size()); }
