@@ -179,6 +179,19 @@ void BM_QueryNewObject(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * g_rows);
 }
 
+// Rows are read as navigation needs them: the first row of the million shows at once.
+void BM_QueryFirstRow(benchmark::State& state)
+{
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        g_screenQuery->open();
+        for (const db::Field* field : g_screenQuery->fields())
+            bytes += field->textView().size();
+        g_screenQuery->close();
+    }
+    benchmark::DoNotOptimize(bytes);
+}
+
 // Keeps the best CPU time of each benchmark while the console shows the usual table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -202,6 +215,7 @@ public:
 BENCHMARK(BM_Raw)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_Query)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_QueryNewObject)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_QueryFirstRow)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
@@ -215,6 +229,9 @@ int main(int argc, char** argv)
         else
             args.push_back(argv[i]);
     }
+    // Runs of the three benchmarks alternate, so a busy neighbour slows all of them alike.
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
 

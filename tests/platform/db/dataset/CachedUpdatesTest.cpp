@@ -334,6 +334,29 @@ TEST_F(WithoutCachedUpdates, WithoutAnUpdateObjectTheDatasetIsReadOnly)
     EXPECT_THROW(q.remove(), DatabaseError);
 }
 
+TEST_F(CachedUpdates, AStatementThatMatchesNoRowIsNotAnError)
+{
+    exec("DELETE FROM lote WHERE id = 3"); // someone else removed it meanwhile
+    editRow(3, "C2");
+    q.applyUpdates();
+    q.commitUpdates();
+    EXPECT_EQ(table(), (std::vector<std::string>{"1|A|1.5", "2|B|2"}));
+    EXPECT_FALSE(q.updatesPending());
+}
+
+TEST_F(CachedUpdates, BeforePostMayFillARequiredField)
+{
+    q.fieldByName("DESCRICAO").setRequired(true);
+    q.beforePost = [](Query& query) {
+        if (query.fieldByName("DESCRICAO").isNull())
+            query.fieldByName("DESCRICAO").setAsText("sem descrição");
+    };
+    q.append();
+    q.fieldByName("ID").setAsInteger(4);
+    q.post(); // the required check comes after beforePost
+    EXPECT_EQ(q.fieldByName("DESCRICAO").asText(), "sem descrição");
+}
+
 TEST_F(CachedUpdates, DestroyedUpdateObjectIsForgotten)
 {
     {
