@@ -68,6 +68,24 @@ void callEvent(const Query::Event& event, Query& query)
 }
 
 bool isRecordRef(RowRef ref) { return (ref & kRecordBit) != 0; }
+
+// Queries whose engine cursor still has rows to give. One thread uses the dataset layer.
+std::vector<Query*>& readingQueries()
+{
+    static std::vector<Query*> queries;
+    return queries;
+}
+
+// An open result shows the rows as they were when it was opened, like Oracle's consistent
+// read. SQLite gives no such promise to a statement still stepping while the same connection
+// writes (rows may be skipped or seen twice), so before the dataset layer writes, every result
+// still being read on that database is read to its end.
+void finishPendingResults(const Database& database)
+{
+    for (Query* query : std::vector<Query*>(readingQueries()))
+        if (query->database() == &database)
+            query->fetchAll();
+}
 std::size_t recordIndex(RowRef ref) { return ref & ~kRecordBit; }
 
 } // namespace
@@ -282,6 +300,8 @@ void Query::doOpen()
     }
     m_database = &database;
     database.registerDataset(this);
+    if (!p.exhausted)
+        readingQueries().push_back(this);
     p.cursor = p.rows.empty() ? -1 : 0;
     m_bof = true;
     m_eof = p.rows.empty();
@@ -291,8 +311,7 @@ void Query::doOpen()
 void Query::releaseCursor()
 {
     Private& p = *d;
-    p.statement.reset();
-    p.exhausted = true;
+    endCursor();
     p.fetched.reset(0);
     p.rows.clear();
     p.records.clear();
@@ -332,8 +351,7 @@ void Query::detachDatabase(Database* database)
     if (database != m_database)
         return;
     m_database = nullptr;
-    d->statement.reset();
-    d->exhausted = true;
+    endCursor();
     if (isActive()) {
         try {
             close();
@@ -358,6 +376,7 @@ long long Query::execSql()
     const std::string text = m_sql.text();
     if (UpdateSql::isBlankSql(text))
         throw DatabaseError("Query '" + m_name + "' has no SQL statement");
+    finishPendingResults(database);
     auto statement = database.connection().prepare(text);
     for (const Param& param : m_params)
         statement->bind(param.name(), param.value());
@@ -411,6 +430,14 @@ Field& Query::declareField(std::string name, FieldType type)
 
 // --- fetching and row access --------------------------------------------------------------
 
+void Query::endCursor()
+{
+    d->exhausted = true;
+    d->statement.reset();
+    auto& reading = readingQueries();
+    reading.erase(std::remove(reading.begin(), reading.end(), this), reading.end());
+}
+
 bool Query::fetchOne()
 {
     Private& p = *d;
@@ -418,8 +445,7 @@ bool Query::fetchOne()
         return false;
     Statement& st = *p.statement;
     if (!st.step()) {
-        p.exhausted = true;
-        p.statement.reset();
+        endCursor();
         return false;
     }
     const int columns = static_cast<int>(p.kinds.size());
@@ -1091,7 +1117,7 @@ void Query::post()
         if (!m_updateObject)
             throw DatabaseError("Cannot modify a read-only dataset");
         Database& database = currentDatabase();
-        fetchAll(); // see applyUpdates: no engine cursor open on a table being written
+        finishPendingResults(database);
         const RowRef ref = p.rows[index];
         std::unique_ptr<Statement> statement;
         const std::vector<Variant>& newValues = p.buffer;
@@ -1170,7 +1196,7 @@ void Query::remove()
         if (!m_updateObject)
             throw DatabaseError("Cannot modify a read-only dataset");
         Database& database = currentDatabase();
-        fetchAll();
+        finishPendingResults(database);
         const RowRef ref = p.rows[index];
         std::unique_ptr<Statement> statement;
         runUpdate(UpdateKind::Delete, database.connection(), statement,
@@ -1281,9 +1307,7 @@ void Query::applyUpdates()
 
     Database& database = currentDatabase();
     Connection& connection = database.connection();
-    // The engine's cursor may not see a consistent result while its tables are written on
-    // the same connection: read the rest of the result first.
-    fetchAll();
+    finishPendingResults(database);
 
     // All or nothing: a savepoint inside the caller's transaction, or a transaction of our own.
     const bool ownTransaction = !connection.inTransaction();

@@ -336,12 +336,30 @@ TEST_F(WithoutCachedUpdates, WithoutAnUpdateObjectTheDatasetIsReadOnly)
 
 TEST_F(CachedUpdates, AStatementThatMatchesNoRowIsNotAnError)
 {
-    exec("DELETE FROM lote WHERE id = 3"); // someone else removed it meanwhile
+    Query other("Other");
+    other.setDatabaseName("Data_Base");
+    other.sql().add("DELETE FROM lote WHERE id = 3"); // removed meanwhile by another screen
+    EXPECT_EQ(other.execSql(), 1);
     editRow(3, "C2");
     q.applyUpdates();
     q.commitUpdates();
     EXPECT_EQ(table(), (std::vector<std::string>{"1|A|1.5", "2|B|2"}));
     EXPECT_FALSE(q.updatesPending());
+}
+
+TEST_F(CachedUpdates, AnOpenResultIsNotChangedByLaterWrites)
+{
+    // Only the first row has been read from the engine; the rest still comes from its cursor.
+    ASSERT_EQ(q.recordCount(), 1);
+    Query other("Other");
+    other.setDatabaseName("Data_Base");
+    other.sql().add("DELETE FROM lote WHERE id >= 2");
+    other.execSql();
+    other.sql().clear();
+    other.sql().add("INSERT INTO lote (id, descricao) VALUES (9, 'nova')");
+    other.execSql();
+    EXPECT_EQ(allRows(q), kOriginal) << "the rows as they were when the query opened";
+    EXPECT_EQ(table(), (std::vector<std::string>{"1|A|1.5", "9|nova|NULL"}));
 }
 
 TEST_F(CachedUpdates, BeforePostMayFillARequiredField)
