@@ -58,18 +58,20 @@ void buildDatabase(const std::string& path)
                        nullptr, nullptr, nullptr),
           "schema");
     static const char* const kWords[] = {
-        "PARAFUSO", "SEXTAVADO", "ZINCADO", "ARRUELA", "LISA", "PORCA", "INOX", "ROLAMENTO",
-        "RIGIDO", "ESFERAS", "CORREIA", "DENTADA", "MANGUEIRA", "HIDRAULICA", "FILTRO", "OLEO",
-        "LUVA", "VAQUETA", "TINTA", "EPOXI", "CINZA", "M8", "X", "30MM", "1/2\"", "6205-2RS",
-        "ABRACADEIRA", "ELETRODO", "RETIFICA", "DISCO", "CORTE", "7\"", "CABO", "FLEXIVEL"};
+        "PARAFUSO",  "SEXTAVADO", "ZINCADO", "ARRUELA", "LISA",     "PORCA",       "INOX",
+        "ROLAMENTO", "RIGIDO",    "ESFERAS", "CORREIA", "DENTADA",  "MANGUEIRA",   "HIDRAULICA",
+        "FILTRO",    "OLEO",      "LUVA",    "VAQUETA", "TINTA",    "EPOXI",       "CINZA",
+        "M8",        "X",         "30MM",    "1/2\"",   "6205-2RS", "ABRACADEIRA", "ELETRODO",
+        "RETIFICA",  "DISCO",     "CORTE",   "7\"",     "CABO",     "FLEXIVEL"};
     static const char* const kRemarkWords[] = {
-        "urgente", "para", "manutencao", "da", "linha", "de", "producao", "conforme", "pedido",
-        "do", "setor", "entregar", "no", "almoxarifado", "central", "ate", "sexta", "feira"};
+        "urgente",  "para",         "manutencao", "da",  "linha", "de",
+        "producao", "conforme",     "pedido",     "do",  "setor", "entregar",
+        "no",       "almoxarifado", "central",    "ate", "sexta", "feira"};
     static const char* const kUnits[] = {"UN", "PC", "KG", "CX", "MT", "LT"};
-    static const char* const kFirst[] = {"ANA", "JOAO", "MARIA", "JOSE", "FRANCISCO", "ANTONIA",
-                                         "CARLOS", "PAULO", "LUCAS", "FERNANDA"};
-    static const char* const kLast[] = {"SILVA", "SANTOS", "OLIVEIRA", "SOUZA", "RODRIGUES",
-                                        "FERREIRA", "ALVES", "PEREIRA", "LIMA", "GOMES"};
+    static const char* const kFirst[] = {"ANA",     "JOAO",   "MARIA", "JOSE",  "FRANCISCO",
+                                         "ANTONIA", "CARLOS", "PAULO", "LUCAS", "FERNANDA"};
+    static const char* const kLast[] = {"SILVA",    "SANTOS", "OLIVEIRA", "SOUZA", "RODRIGUES",
+                                        "FERREIRA", "ALVES",  "PEREIRA",  "LIMA",  "GOMES"};
 
     std::mt19937 random(20240101);
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
@@ -193,7 +195,8 @@ void BM_QueryFirstRow(benchmark::State& state)
 }
 
 // Keeps the best CPU time of each benchmark while the console shows the usual table.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public benchmark::ConsoleReporter
+{
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {

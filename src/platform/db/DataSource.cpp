@@ -74,8 +74,7 @@ void DataSource::removeObserver(DataSourceObserver* observer)
 
 // Observers may unregister (themselves or others) from inside a callback: each pass walks a
 // copy and skips whoever left meanwhile.
-template <class Call>
-void DataSource::forEachObserver(Call call)
+template <class Call> void DataSource::forEachObserver(Call call)
 {
     const std::vector<DataSourceObserver*> snapshot = m_observers;
     for (DataSourceObserver* observer : snapshot)

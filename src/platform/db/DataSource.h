@@ -44,7 +44,8 @@ namespace db {
 
 class DataSource;
 
-class DataSourceObserver {
+class DataSourceObserver
+{
 public:
     DataSourceObserver() = default;
     virtual ~DataSourceObserver();
@@ -65,7 +66,8 @@ private:
     DataSource* m_source = nullptr;
 };
 
-class DataSource {
+class DataSource
+{
 public:
     explicit DataSource(std::string name = {});
     ~DataSource();
@@ -111,8 +113,7 @@ private:
     void datasetStateChanged();
     void datasetUpdateRecord();
     void datasetDestroyed(bool notify);
-    template <class Call>
-    void forEachObserver(Call call);
+    template <class Call> void forEachObserver(Call call);
 
     std::string m_name;
     Query* m_dataSet = nullptr;

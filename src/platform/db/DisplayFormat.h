@@ -25,7 +25,8 @@
 
 namespace db {
 
-class DisplayFormat {
+class DisplayFormat
+{
 public:
     DisplayFormat() = default;
     explicit DisplayFormat(std::string_view pattern);
@@ -41,11 +42,13 @@ public:
     static std::string defaultText(double value);
 
 private:
-    struct Token {
+    struct Token
+    {
         enum Kind { Digit, OptionalDigit, DecimalPoint, Literal } kind;
         std::string text; // Literal only
     };
-    struct Section {
+    struct Section
+    {
         std::vector<Token> tokens;
         bool grouping = false;
         int integerPlaceholders = 0;

@@ -23,12 +23,18 @@ std::string_view trimmed(std::string_view s)
 const char* targetName(FieldType type)
 {
     switch (type) {
-    case FieldType::Integer: return "integer";
-    case FieldType::Float: return "floating point";
-    case FieldType::DateTime: return "date";
-    case FieldType::Blob: return "blob";
-    case FieldType::Text: return "text";
-    case FieldType::Unknown: break;
+    case FieldType::Integer:
+        return "integer";
+    case FieldType::Float:
+        return "floating point";
+    case FieldType::DateTime:
+        return "date";
+    case FieldType::Blob:
+        return "blob";
+    case FieldType::Text:
+        return "text";
+    case FieldType::Unknown:
+        break;
     }
     return "unknown";
 }
@@ -86,13 +92,25 @@ void Field::raiseConversion(std::string_view text, FieldType target) const
                         " value for field '" + displayLabel() + "'");
 }
 
-Variant Field::value() const { return m_query->currentValue(m_index); }
+Variant Field::value() const
+{
+    return m_query->currentValue(m_index);
+}
 
-bool Field::isNull() const { return m_query->currentIsNull(m_index); }
+bool Field::isNull() const
+{
+    return m_query->currentIsNull(m_index);
+}
 
-Variant Field::oldValue() const { return m_query->currentOldValue(m_index); }
+Variant Field::oldValue() const
+{
+    return m_query->currentOldValue(m_index);
+}
 
-bool Field::isModified() const { return m_query->fieldModified(m_index); }
+bool Field::isModified() const
+{
+    return m_query->fieldModified(m_index);
+}
 
 void Field::setValue(const Variant& value)
 {
@@ -159,9 +177,15 @@ void Field::setAsText(std::string_view text)
         setValue(Variant(text));
 }
 
-std::string Field::asText() const { return value().toText(); }
+std::string Field::asText() const
+{
+    return value().toText();
+}
 
-std::string_view Field::textView() const { return m_query->currentText(*this); }
+std::string_view Field::textView() const
+{
+    return m_query->currentText(*this);
+}
 
 std::int64_t Field::asInteger() const
 {
@@ -184,8 +208,7 @@ double Field::asFloat() const
             return Variant(ungroupNumber(trimmed(v.toText()))).toFloat();
         return v.toFloat();
     } catch (const ConversionError&) {
-        raiseConversion(v.type() == Variant::Type::Blob ? "(blob)" : v.toText(),
-                        FieldType::Float);
+        raiseConversion(v.type() == Variant::Type::Blob ? "(blob)" : v.toText(), FieldType::Float);
     }
 }
 
@@ -230,16 +253,19 @@ void Field::saveToFile(const std::string& path) const
         out.write(reinterpret_cast<const char*>(bytes.data()),
                   static_cast<std::streamsize>(bytes.size()));
     if (!out)
-        throw DatabaseError("Cannot write file '" + path + "' for field '" + displayLabel() +
-                            "'");
+        throw DatabaseError("Cannot write file '" + path + "' for field '" + displayLabel() + "'");
 }
 
-std::string Field::displayText() const { return displayTextOf(value()); }
+std::string Field::displayText() const
+{
+    return displayTextOf(value());
+}
 
 std::string Field::displayTextOf(const Variant& value) const
 {
     switch (value.type()) {
-    case Variant::Type::Null: return {};
+    case Variant::Type::Null:
+        return {};
     case Variant::Type::Integer:
         if (m_format.isEmpty() && m_type != FieldType::DateTime)
             return value.toText();
@@ -252,10 +278,13 @@ std::string Field::displayTextOf(const Variant& value) const
         const double days = value.toDateTime();
         if (!m_format.isEmpty())
             return formatDateTime(days, m_format.pattern());
-        return formatDateTime(days, days == std::floor(days) ? "dd/mm/yyyy" : "dd/mm/yyyy hh:nn:ss");
+        return formatDateTime(days,
+                              days == std::floor(days) ? "dd/mm/yyyy" : "dd/mm/yyyy hh:nn:ss");
     }
-    case Variant::Type::Text: return value.toText();
-    case Variant::Type::Blob: return "(blob)";
+    case Variant::Type::Text:
+        return value.toText();
+    case Variant::Type::Blob:
+        return "(blob)";
     }
     return {};
 }

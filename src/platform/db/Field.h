@@ -26,8 +26,8 @@
 // dates through a date display format (tokens dd, mm, yyyy, yy, hh, nn, ss) or "dd/mm/yyyy"
 // (with " hh:nn:ss" when there is a time).
 
-#include "Driver.h"
 #include "DisplayFormat.h"
+#include "Driver.h"
 #include "Variant.h"
 
 #include <cstdint>
@@ -39,7 +39,8 @@ namespace db {
 
 class Query;
 
-class Field {
+class Field
+{
 public:
     Field(const Field&) = delete;
     Field& operator=(const Field&) = delete;

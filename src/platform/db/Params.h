@@ -23,7 +23,8 @@ namespace db {
 
 // Every parameter marker in the text, in order: the name (without ':') and where the marker,
 // ':' included, stands. Same rules as parseParameterNames.
-struct ParameterMarker {
+struct ParameterMarker
+{
     std::string_view name;
     std::size_t offset = 0;
     std::size_t length = 0;
@@ -36,7 +37,8 @@ std::vector<std::string> parseParameterNames(std::string_view sql);
 // Case-insensitive ASCII comparison of names.
 bool sameName(std::string_view a, std::string_view b);
 
-class Param {
+class Param
+{
 public:
     explicit Param(std::string name) : m_name(std::move(name)) {}
 
@@ -71,7 +73,8 @@ private:
     bool m_assigned = false;
 };
 
-class Params {
+class Params
+{
 public:
     Params() = default;
     Params(const Params&) = delete;
@@ -92,7 +95,8 @@ public:
     // Clears every value (all bind NULL).
     void clearValues();
 
-    class iterator {
+    class iterator
+    {
     public:
         explicit iterator(std::vector<std::unique_ptr<Param>>::const_iterator it) : m_it(it) {}
         Param& operator*() const { return **m_it; }

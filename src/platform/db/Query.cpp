@@ -1,7 +1,7 @@
 #include "Query.h"
 
-#include "Database.h"
 #include "DataSource.h"
+#include "Database.h"
 #include "Query_p.h"
 #include "UpdateSql.h"
 
@@ -67,7 +67,10 @@ void callEvent(const Query::Event& event, Query& query)
     handler(query);
 }
 
-bool isRecordRef(RowRef ref) { return (ref & kRecordBit) != 0; }
+bool isRecordRef(RowRef ref)
+{
+    return (ref & kRecordBit) != 0;
+}
 
 // Queries whose engine cursor still has rows to give. One thread uses the dataset layer.
 std::vector<Query*>& readingQueries()
@@ -86,7 +89,10 @@ void finishPendingResults(const Database& database)
         if (query->database() == &database)
             query->fetchAll();
 }
-std::size_t recordIndex(RowRef ref) { return ref & ~kRecordBit; }
+std::size_t recordIndex(RowRef ref)
+{
+    return ref & ~kRecordBit;
+}
 
 } // namespace
 
@@ -98,7 +104,10 @@ constexpr std::size_t kFirstSlab = std::size_t(16) << 10;
 constexpr std::size_t kLargestSlab = std::size_t(4) << 20;
 } // namespace
 
-void FetchedRows::SlabDeleter::operator()(char* p) const { std::free(p); }
+void FetchedRows::SlabDeleter::operator()(char* p) const
+{
+    std::free(p);
+}
 
 void FetchedRows::reset(int columns)
 {
@@ -153,10 +162,14 @@ void FetchedRows::newSlab(std::size_t needed, std::size_t keep)
 const char* dataStateName(DataState state)
 {
     switch (state) {
-    case DataState::Inactive: return "Inactive";
-    case DataState::Browse: return "Browse";
-    case DataState::Edit: return "Edit";
-    case DataState::Insert: return "Insert";
+    case DataState::Inactive:
+        return "Inactive";
+    case DataState::Browse:
+        return "Browse";
+    case DataState::Edit:
+        return "Edit";
+    case DataState::Insert:
+        return "Insert";
     }
     return "?";
 }
@@ -462,10 +475,16 @@ bool Query::fetchOne()
         }
         const Variant value = st.value(c);
         switch (value.type()) {
-        case Variant::Type::Null: p.fetched.setNull(c); break;
-        case Variant::Type::Integer: p.fetched.setInteger(c, value.toInteger()); break;
+        case Variant::Type::Null:
+            p.fetched.setNull(c);
+            break;
+        case Variant::Type::Integer:
+            p.fetched.setInteger(c, value.toInteger());
+            break;
         case Variant::Type::Float:
-        case Variant::Type::DateTime: p.fetched.setFloat(c, value.toFloat()); break;
+        case Variant::Type::DateTime:
+            p.fetched.setFloat(c, value.toFloat());
+            break;
         case Variant::Type::Text: {
             const std::string text = value.toText();
             if (text.empty())
@@ -488,11 +507,20 @@ bool Query::fetchOne()
             const int c = *it;
             FieldType type = FieldType::Unknown;
             switch (p.fetched.pendingTag(c)) {
-            case CellTag::Null: break;
-            case CellTag::Integer: type = FieldType::Integer; break;
-            case CellTag::Float: type = FieldType::Float; break;
-            case CellTag::Text: type = FieldType::Text; break;
-            case CellTag::Blob: type = FieldType::Blob; break;
+            case CellTag::Null:
+                break;
+            case CellTag::Integer:
+                type = FieldType::Integer;
+                break;
+            case CellTag::Float:
+                type = FieldType::Float;
+                break;
+            case CellTag::Text:
+                type = FieldType::Text;
+                break;
+            case CellTag::Blob:
+                type = FieldType::Blob;
+                break;
             }
             if (type == FieldType::Unknown) {
                 ++it;
@@ -530,14 +558,18 @@ void Query::fetchAll()
     }
 }
 
-bool Query::isFetchedAll() const { return d->exhausted; }
+bool Query::isFetchedAll() const
+{
+    return d->exhausted;
+}
 
 Variant Query::cellValue(std::size_t fetchedRow, int column) const
 {
     const FieldType type = m_fields[static_cast<std::size_t>(column)]->m_type;
     const detail::FetchedRows& rows = d->fetched;
     switch (rows.tag(fetchedRow, column)) {
-    case CellTag::Null: return {};
+    case CellTag::Null:
+        return {};
     case CellTag::Integer: {
         const std::int64_t v = rows.cell(fetchedRow, column).i;
         if (type == FieldType::Float)
@@ -554,7 +586,8 @@ Variant Query::cellValue(std::size_t fetchedRow, int column) const
             return Variant(static_cast<long long>(v));
         return Variant(v);
     }
-    case CellTag::Text: return Variant(rows.bytes(fetchedRow, column));
+    case CellTag::Text:
+        return Variant(rows.bytes(fetchedRow, column));
     case CellTag::Blob: {
         const std::string_view bytes = rows.bytes(fetchedRow, column);
         return Variant(Blob(bytes.begin(), bytes.end()));
@@ -659,9 +692,11 @@ std::string_view Query::currentText(const Field& field) const
             const auto row = static_cast<std::size_t>(fetched);
             const FieldType type = field.m_type;
             switch (p.fetched.tag(row, column)) {
-            case CellTag::Null: return {};
+            case CellTag::Null:
+                return {};
             case CellTag::Text:
-            case CellTag::Blob: return p.fetched.bytes(row, column);
+            case CellTag::Blob:
+                return p.fetched.bytes(row, column);
             case CellTag::Integer:
                 if (type != FieldType::DateTime) {
                     char buffer[24];
@@ -682,8 +717,8 @@ std::string_view Query::currentText(const Field& field) const
                 if (v == std::floor(v) && std::fabs(v) < 1e15)
                     r = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(v));
                 else
-                    r = std::to_chars(buffer, buffer + sizeof buffer, v,
-                                      std::chars_format::general, 15);
+                    r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general,
+                                      15);
                 field.m_scratch.assign(buffer, r.ptr);
                 return field.m_scratch;
             }
@@ -714,8 +749,8 @@ Variant Query::valueAt(int row, int fieldIndex) const
     const Private& p = *d;
     if (row < 0 || row >= static_cast<int>(p.rows.size()) || fieldIndex < 0 ||
         fieldIndex >= fieldCount())
-        throw DatabaseError("Row " + std::to_string(row) + ", field " +
-                            std::to_string(fieldIndex) + " out of range");
+        throw DatabaseError("Row " + std::to_string(row) + ", field " + std::to_string(fieldIndex) +
+                            " out of range");
     if (row == p.cursor && isEditing())
         return p.buffer[static_cast<std::size_t>(fieldIndex)];
     return rowValue(p.rows[static_cast<std::size_t>(row)], fieldIndex);
@@ -760,11 +795,20 @@ void Query::writeCurrent(Field& field, Variant value)
 
 // --- navigation ---------------------------------------------------------------------------
 
-bool Query::isEmpty() const { return d->rows.empty(); }
+bool Query::isEmpty() const
+{
+    return d->rows.empty();
+}
 
-int Query::recordCount() const { return static_cast<int>(d->rows.size()); }
+int Query::recordCount() const
+{
+    return static_cast<int>(d->rows.size());
+}
 
-int Query::recNo() const { return d->cursor + 1; }
+int Query::recNo() const
+{
+    return d->cursor + 1;
+}
 
 void Query::runScroll(const std::function<void()>& move)
 {
@@ -881,7 +925,10 @@ int Query::findBookmark(const Bookmark& bookmark) const
     return -1;
 }
 
-bool Query::bookmarkValid(const Bookmark& bookmark) const { return findBookmark(bookmark) >= 0; }
+bool Query::bookmarkValid(const Bookmark& bookmark) const
+{
+    return findBookmark(bookmark) >= 0;
+}
 
 void Query::gotoBookmark(const Bookmark& bookmark)
 {
@@ -926,10 +973,10 @@ bool Query::locate(std::string_view fieldNames, const std::vector<Variant>& valu
         if (have.type() == Variant::Type::Blob)
             return have == want;
         try {
-            const double wanted = want.type() == Variant::Type::Text &&
-                                          have.type() == Variant::Type::DateTime
-                                      ? parseDateTime(want.toText())
-                                      : want.toFloat();
+            const double wanted =
+                want.type() == Variant::Type::Text && have.type() == Variant::Type::DateTime
+                    ? parseDateTime(want.toText())
+                    : want.toFloat();
             return have.toFloat() == wanted;
         } catch (const ConversionError&) {
             return false; // a value of another kind matches nothing
@@ -1005,9 +1052,15 @@ void Query::edit()
     callEvent(afterEdit, *this);
 }
 
-void Query::insert() { insertRow(false); }
+void Query::insert()
+{
+    insertRow(false);
+}
 
-void Query::append() { insertRow(true); }
+void Query::append()
+{
+    insertRow(true);
+}
 
 void Query::insertRow(bool atEnd)
 {
@@ -1122,8 +1175,7 @@ void Query::post()
         std::unique_ptr<Statement> statement;
         const std::vector<Variant>& newValues = p.buffer;
         runUpdate(inserting ? UpdateKind::Insert : UpdateKind::Modify, database.connection(),
-                  statement,
-                  [&](int column, bool old) {
+                  statement, [&](int column, bool old) {
                       return old ? (inserting ? Variant() : rowOldValue(ref, column))
                                  : newValues[static_cast<std::size_t>(column)];
                   });
@@ -1199,10 +1251,9 @@ void Query::remove()
         finishPendingResults(database);
         const RowRef ref = p.rows[index];
         std::unique_ptr<Statement> statement;
-        runUpdate(UpdateKind::Delete, database.connection(), statement,
-                  [&](int column, bool old) {
-                      return old ? rowOldValue(ref, column) : rowValue(ref, column);
-                  });
+        runUpdate(UpdateKind::Delete, database.connection(), statement, [&](int column, bool old) {
+            return old ? rowOldValue(ref, column) : rowValue(ref, column);
+        });
         if (isRecordRef(ref))
             p.records[recordIndex(ref)].reset();
     }
@@ -1485,8 +1536,7 @@ void Query::forEachDataSource(const std::function<void(DataSource&)>& call)
 {
     const std::vector<DataSource*> snapshot = d->dataSources;
     for (DataSource* source : snapshot)
-        if (std::find(d->dataSources.begin(), d->dataSources.end(), source) !=
-            d->dataSources.end())
+        if (std::find(d->dataSources.begin(), d->dataSources.end(), source) != d->dataSources.end())
             call(*source);
 }
 

@@ -18,9 +18,9 @@
 // the rest. recordCount() counts rows fetched so far (and rows inserted, not rows deleted).
 // An open result keeps showing the rows as they were at open: before the dataset layer writes
 // (execSql, applyUpdates, post or remove without cached updates), every result still being
-// read on that database is read to its end. eof() is true on an empty dataset and after next() or last() found no further row; bof()
-// after open(), first() and a prior() that found no earlier row. recNo() is 1-based (0 when
-// empty).
+// read on that database is read to its end. eof() is true on an empty dataset and after next() or
+// last() found no further row; bof() after open(), first() and a prior() that found no earlier row.
+// recNo() is 1-based (0 when empty).
 //
 // States (state()): Inactive -> open -> Browse; edit() -> Edit; insert()/append() -> Insert;
 // post()/cancel() -> Browse; close() -> Inactive. Event orders (handlers receive the Query;
@@ -108,20 +108,23 @@ const char* dataStateName(DataState state);
 
 enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };
 
-struct LocateOptions {
+struct LocateOptions
+{
     bool caseInsensitive = false;
     bool partialKey = false; // text fields match when the value is a prefix
 };
 
 // Opaque position of a row; valid until the query closes or the row is deleted.
-struct Bookmark {
+struct Bookmark
+{
     std::uint64_t generation = 0; // 0: no bookmark
     std::uint32_t rowId = 0;
     std::int64_t hint = -1;
     bool isNull() const { return generation == 0; }
 };
 
-class Query : private DatasetClient {
+class Query : private DatasetClient
+{
 public:
     explicit Query(std::string name = {});
     ~Query();

@@ -28,7 +28,8 @@ enum class CellTag : std::uint8_t { Null, Integer, Float, Text, Blob };
 union Cell {
     std::int64_t i;
     double f;
-    struct {
+    struct
+    {
         std::uint32_t offset;
         std::uint32_t length;
     } bytes;
@@ -37,7 +38,8 @@ union Cell {
 // Rows as read, one after another in large slabs: each row is its cells (8 bytes a value), its
 // tags (1 byte a value) and the bytes of its texts and blobs. Appending is a bump of a pointer;
 // the slabs are allocated once each and written front to back.
-class FetchedRows {
+class FetchedRows
+{
 public:
     FetchedRows() = default;
     FetchedRows(const FetchedRows&) = delete;
@@ -106,7 +108,8 @@ public:
     }
 
 private:
-    struct SlabDeleter {
+    struct SlabDeleter
+    {
         void operator()(char* p) const;
     };
     Cell* cells(char* row) const { return reinterpret_cast<Cell*>(row); }
@@ -123,7 +126,8 @@ private:
     // Row starts in fixed chunks: growing never copies or re-touches them.
     static constexpr std::size_t kIndexChunk = 4096;
 
-    struct Slab {
+    struct Slab
+    {
         std::unique_ptr<char[], SlabDeleter> memory;
         std::size_t size = 0;
     };
@@ -145,7 +149,8 @@ constexpr RowRef kRecordBit = 0x80000000u;
 
 // The visible order of the rows. Until the first insert or delete it is simply the fetched
 // rows in order, kept as a count: a large result costs no index of its own.
-class RowOrder {
+class RowOrder
+{
 public:
     std::size_t size() const { return m_identity ? m_count : m_refs.size(); }
     bool empty() const { return size() == 0; }
@@ -200,15 +205,16 @@ private:
     std::vector<RowRef> m_refs;
 };
 
-struct Record {
-    std::uint32_t id = 0;            // stable row id (bookmarks): the fetched index, or
-                                     // kRecordBit | n for rows inserted here
-    std::int64_t fetched = -1;       // fetched row holding the original values, or -1
-    bool hasBase = false;            // base replaces the fetched values (applied or posted)
-    std::vector<Variant> base;       // values as last read or applied
-    std::vector<Variant> current;    // cached new values (Modified, Inserted)
+struct Record
+{
+    std::uint32_t id = 0;         // stable row id (bookmarks): the fetched index, or
+                                  // kRecordBit | n for rows inserted here
+    std::int64_t fetched = -1;    // fetched row holding the original values, or -1
+    bool hasBase = false;         // base replaces the fetched values (applied or posted)
+    std::vector<Variant> base;    // values as last read or applied
+    std::vector<Variant> current; // cached new values (Modified, Inserted)
     UpdateStatus status = UpdateStatus::Unmodified;
-    std::uint64_t changeSeq = 0;     // order of the first cached change
+    std::uint64_t changeSeq = 0; // order of the first cached change
 };
 
 enum class FetchKind : std::uint8_t { Text, Value };
@@ -217,7 +223,8 @@ enum class FetchKind : std::uint8_t { Text, Value };
 
 namespace db {
 
-struct Query::Private {
+struct Query::Private
+{
     // Cursor on the engine.
     std::unique_ptr<Statement> statement;
     bool exhausted = true;

@@ -18,7 +18,8 @@
 
 namespace db {
 
-class SqlLines {
+class SqlLines
+{
 public:
     SqlLines() = default;
     explicit SqlLines(std::function<void()> onChange) : m_onChange(std::move(onChange)) {}
@@ -26,7 +27,8 @@ public:
     SqlLines& operator=(const SqlLines&) = delete;
 
     // Assignable line: `lines[i] = "..."` goes through the change handler.
-    class LineRef {
+    class LineRef
+    {
     public:
         LineRef& operator=(std::string text)
         {

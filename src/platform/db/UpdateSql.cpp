@@ -17,9 +17,12 @@ UpdateSql::~UpdateSql()
 SqlLines& UpdateSql::sql(UpdateKind kind)
 {
     switch (kind) {
-    case UpdateKind::Insert: return m_insert;
-    case UpdateKind::Delete: return m_delete;
-    case UpdateKind::Modify: break;
+    case UpdateKind::Insert:
+        return m_insert;
+    case UpdateKind::Delete:
+        return m_delete;
+    case UpdateKind::Modify:
+        break;
     }
     return m_modify;
 }
@@ -29,7 +32,10 @@ const SqlLines& UpdateSql::sql(UpdateKind kind) const
     return const_cast<UpdateSql*>(this)->sql(kind);
 }
 
-bool UpdateSql::hasStatement(UpdateKind kind) const { return !isBlankSql(sql(kind).text()); }
+bool UpdateSql::hasStatement(UpdateKind kind) const
+{
+    return !isBlankSql(sql(kind).text());
+}
 
 bool UpdateSql::isBlankSql(std::string_view sql)
 {

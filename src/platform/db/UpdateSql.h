@@ -27,7 +27,8 @@ class Query;
 
 enum class UpdateKind { Modify, Insert, Delete };
 
-class UpdateSql {
+class UpdateSql
+{
 public:
     explicit UpdateSql(std::string name = {});
     ~UpdateSql();

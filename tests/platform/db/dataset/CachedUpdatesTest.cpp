@@ -11,7 +11,8 @@ namespace {
 
 const std::vector<std::string> kOriginal = {"1|A|1.5", "2|B|2", "3|C|3"};
 
-class CachedUpdates : public DatasetTest {
+class CachedUpdates : public DatasetTest
+{
 protected:
     void SetUp() override
     {
@@ -32,7 +33,10 @@ protected:
         q.open();
     }
 
-    std::vector<std::string> table() { return rows("SELECT id, descricao, qtd FROM lote ORDER BY id"); }
+    std::vector<std::string> table()
+    {
+        return rows("SELECT id, descricao, qtd FROM lote ORDER BY id");
+    }
 
     void editRow(int id, const char* descricao)
     {
@@ -96,9 +100,11 @@ TEST_F(CachedUpdates, AppliedInsideTheCallersTransactionThenCommitted)
     q.commitUpdates();
 
     EXPECT_FALSE(q.updatesPending());
-    EXPECT_EQ(statuses(), (std::vector<std::string>{"1:unmodified", "3:unmodified", "10:unmodified"}));
+    EXPECT_EQ(statuses(),
+              (std::vector<std::string>{"1:unmodified", "3:unmodified", "10:unmodified"}));
     ASSERT_TRUE(q.locate("ID", Variant(1)));
-    EXPECT_EQ(q.fieldByName("DESCRICAO").oldValue(), Variant("A2")) << "applied values are the old ones now";
+    EXPECT_EQ(q.fieldByName("DESCRICAO").oldValue(), Variant("A2"))
+        << "applied values are the old ones now";
 }
 
 TEST_F(CachedUpdates, FailingStatementInTheMiddleLeavesTableCacheAndStatusesAsBefore)
@@ -113,10 +119,10 @@ TEST_F(CachedUpdates, FailingStatementInTheMiddleLeavesTableCacheAndStatusesAsBe
     EXPECT_EQ(table(), kOriginal) << "the first row's update was undone";
     EXPECT_TRUE(database->inTransaction()) << "only the savepoint was rolled back";
     EXPECT_TRUE(q.updatesPending());
-    EXPECT_EQ(statuses(), (std::vector<std::string>{"1:modified", "2:unmodified", "3:modified",
-                                                    "2:inserted"}));
-    EXPECT_EQ(allRows(q), (std::vector<std::string>{"1|A2|1.5", "2|B|2", "3|C2|3",
-                                                    "2|duplicate key|9"}));
+    EXPECT_EQ(statuses(),
+              (std::vector<std::string>{"1:modified", "2:unmodified", "3:modified", "2:inserted"}));
+    EXPECT_EQ(allRows(q),
+              (std::vector<std::string>{"1|A2|1.5", "2|B|2", "3|C2|3", "2|duplicate key|9"}));
     database->rollback();
 
     // The caller corrects the row and applies again: everything is sent once more.
@@ -124,12 +130,14 @@ TEST_F(CachedUpdates, FailingStatementInTheMiddleLeavesTableCacheAndStatusesAsBe
     q.edit();
     q.fieldByName("ID").setAsInteger(20);
     q.post();
-    EXPECT_EQ(q.updateStatus(), UpdateStatus::Inserted) << "editing a cached insert keeps it an insert";
+    EXPECT_EQ(q.updateStatus(), UpdateStatus::Inserted)
+        << "editing a cached insert keeps it an insert";
     database->startTransaction();
     q.applyUpdates();
     database->commit();
     q.commitUpdates();
-    EXPECT_EQ(table(), (std::vector<std::string>{"1|A2|1.5", "2|B|2", "3|C2|3", "20|duplicate key|9"}));
+    EXPECT_EQ(table(),
+              (std::vector<std::string>{"1|A2|1.5", "2|B|2", "3|C2|3", "20|duplicate key|9"}));
 }
 
 TEST_F(CachedUpdates, WithoutATransactionApplyRunsInItsOwnAndRollsItBack)
@@ -287,7 +295,8 @@ TEST_F(CachedUpdates, CommentOnlyStatementsKeepRowsInTheCache)
     EXPECT_TRUE(rows("SELECT * FROM criterio").empty());
 }
 
-class WithoutCachedUpdates : public CachedUpdates {
+class WithoutCachedUpdates : public CachedUpdates
+{
 protected:
     void SetUp() override
     {

@@ -1,5 +1,5 @@
-#include "DatasetFixture.h"
 #include "db/DataSource.h"
+#include "DatasetFixture.h"
 
 using datasettest::DatasetTest;
 using db::DatabaseError;
@@ -11,14 +11,15 @@ namespace {
 
 // A control that logs what reaches it and, like an edit box, holds text typed but not yet
 // written into its field.
-class LoggingControl : public db::DataSourceObserver {
+class LoggingControl : public db::DataSourceObserver
+{
 public:
     explicit LoggingControl(std::vector<std::string>& log, std::string fieldName = "NOME")
         : m_log(log), m_fieldName(std::move(fieldName))
     {
     }
 
-    std::string pending;      // typed text waiting for updateRecord
+    std::string pending; // typed text waiting for updateRecord
     bool rejectPending = false;
 
 protected:
@@ -45,7 +46,8 @@ private:
     std::string m_fieldName;
 };
 
-class DataSources : public DatasetTest {
+class DataSources : public DatasetTest
+{
 protected:
     void SetUp() override
     {
@@ -115,7 +117,8 @@ TEST_F(DataSources, MovingOffAnEditedRowAlsoCollectsPendingText)
     control.pending = "Ana Clara";
     q.next();
     q.first();
-    EXPECT_EQ(q.fieldByName("NOME").asText(), "Ana Clara") << "the pending text made the row modified";
+    EXPECT_EQ(q.fieldByName("NOME").asText(), "Ana Clara")
+        << "the pending text made the row modified";
 }
 
 TEST_F(DataSources, DisabledControlsHearNothingUntilTheLastEnable)
@@ -192,7 +195,8 @@ TEST_F(DataSources, ScreenEventsFollowTheObservers)
 
 TEST_F(DataSources, ObserversMayLeaveDuringACallback)
 {
-    struct Leaver : db::DataSourceObserver {
+    struct Leaver : db::DataSourceObserver
+    {
         db::DataSourceObserver* victim = nullptr;
         void recordChanged() override { dataSource()->removeObserver(victim); }
     } leaver;

@@ -18,7 +18,8 @@
 
 namespace datasettest {
 
-class DatasetTest : public ::testing::Test {
+class DatasetTest : public ::testing::Test
+{
 protected:
     static void SetUpTestSuite() { db::sqlite::registerSqliteDriver(); }
 

@@ -13,7 +13,8 @@ namespace {
 
 // --- writing: one table over (field, input, stored value or error) -------------------------
 
-struct ConversionCase {
+struct ConversionCase
+{
     const char* name;
     const char* field;
     Variant input;      // a Text input goes through setAsText, anything else through setValue
@@ -21,7 +22,10 @@ struct ConversionCase {
     bool fails = false;
 };
 
-void PrintTo(const ConversionCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ConversionCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 const ConversionCase kConversions[] = {
     {"integer_from_text", "I", Variant("42"), "42"},
@@ -61,7 +65,8 @@ const ConversionCase kConversions[] = {
     {"blob_from_text", "B", Variant("bytes"), "bytes"},
 };
 
-class FieldConversion : public DatasetTest, public ::testing::WithParamInterface<ConversionCase> {
+class FieldConversion : public DatasetTest, public ::testing::WithParamInterface<ConversionCase>
+{
 protected:
     void SetUp() override
     {
@@ -101,14 +106,18 @@ INSTANTIATE_TEST_SUITE_P(Table, FieldConversion, ::testing::ValuesIn(kConversion
 
 // --- display formats: one table over (pattern, value, text) ---------------------------------
 
-struct FormatCase {
+struct FormatCase
+{
     const char* name;
     const char* pattern;
     double value;
     const char* shown;
 };
 
-void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FormatCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 const FormatCase kFormats[] = {
     {"grouping_and_two_decimals", "###,##0.00", 1234.5, "1.234,50"},
@@ -139,7 +148,9 @@ const FormatCase kFormats[] = {
     {"no_pattern_whole_number", "", -12, "-12"},
 };
 
-class DisplayFormatTable : public ::testing::TestWithParam<FormatCase> {};
+class DisplayFormatTable : public ::testing::TestWithParam<FormatCase>
+{
+};
 
 TEST_P(DisplayFormatTable, ShowsTheNumberTheBrazilianWay)
 {
@@ -151,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(Table, DisplayFormatTable, ::testing::ValuesIn(kFormats
 
 // --- field behaviour on a real result --------------------------------------------------------
 
-class Fields : public DatasetTest {
+class Fields : public DatasetTest
+{
 protected:
     void SetUp() override
     {
@@ -335,7 +347,8 @@ TEST_F(Fields, FieldObjectsAndTheirSettingsSurviveReopening)
     EXPECT_EQ(preco->displayLabel(), "Preço");
 }
 
-class ExpressionFields : public DatasetTest {
+class ExpressionFields : public DatasetTest
+{
 protected:
     void SetUp() override
     {

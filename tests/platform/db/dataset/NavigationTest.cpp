@@ -16,7 +16,8 @@ void countRow(sqlite3_context* context, int, sqlite3_value**)
     sqlite3_result_int(context, g_rowsComputed);
 }
 
-class Navigation : public DatasetTest {
+class Navigation : public DatasetTest
+{
 protected:
     void SetUp() override
     {
@@ -27,8 +28,8 @@ protected:
         exec("CREATE TABLE grande (ID INTEGER PRIMARY KEY)");
         exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
              "INSERT INTO grande SELECT i FROM n");
-        ASSERT_EQ(sqlite3_create_function(handle, "conta_linha", 0, SQLITE_UTF8, nullptr,
-                                          countRow, nullptr, nullptr),
+        ASSERT_EQ(sqlite3_create_function(handle, "conta_linha", 0, SQLITE_UTF8, nullptr, countRow,
+                                          nullptr, nullptr),
                   SQLITE_OK);
         g_rowsComputed = 0;
         q.setDatabaseName("Data_Base");
@@ -141,7 +142,8 @@ TEST_F(Navigation, BookmarksReturnToTheirRowUntilItGoes)
     EXPECT_FALSE(q.bookmarkValid(db::Bookmark{}));
 }
 
-struct LocateCase {
+struct LocateCase
+{
     const char* name;
     const char* fields;
     std::vector<Variant> values;
@@ -149,9 +151,14 @@ struct LocateCase {
     int foundId; // 0: not found
 };
 
-void PrintTo(const LocateCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const LocateCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
-class LocateTable : public Navigation, public ::testing::WithParamInterface<LocateCase> {};
+class LocateTable : public Navigation, public ::testing::WithParamInterface<LocateCase>
+{
+};
 
 TEST_P(LocateTable, FindsTheFirstMatchingRowOrStaysPut)
 {
@@ -168,11 +175,9 @@ const LocateCase kLocates[] = {
     {"text_is_case_sensitive_by_default", "NOME", {Variant("caio")}, {}, 0},
     {"case_insensitive", "NOME", {Variant("caio")}, {.caseInsensitive = true}, 3},
     {"case_insensitive_accented_letters", "NOME", {Variant("josé")}, {.caseInsensitive = true}, 4},
-    {"case_insensitive_accent_in_the_key", "NOME", {Variant("JOÃO")}, {.caseInsensitive = true},
-     2},
+    {"case_insensitive_accent_in_the_key", "NOME", {Variant("JOÃO")}, {.caseInsensitive = true}, 2},
     {"partial_key_prefix", "NOME", {Variant("Ca")}, {.partialKey = true}, 3},
-    {"partial_key_is_a_prefix_not_a_substring", "NOME", {Variant("aio")}, {.partialKey = true},
-     0},
+    {"partial_key_is_a_prefix_not_a_substring", "NOME", {Variant("aio")}, {.partialKey = true}, 0},
     {"number_against_an_integer_field", "ID", {Variant(4.0)}, {}, 4},
     {"number_typed_as_text", "ID", {Variant("5")}, {}, 5},
     {"several_fields", "ID;NOME", {Variant(1), Variant("Ana")}, {}, 1},

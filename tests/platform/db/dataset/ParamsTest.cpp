@@ -1,5 +1,5 @@
-#include "DatasetFixture.h"
 #include "db/Params.h"
+#include "DatasetFixture.h"
 #include "db/SqlLines.h"
 
 #include <fstream>
@@ -11,13 +11,16 @@ using db::Variant;
 
 namespace {
 
-struct ParseCase {
+struct ParseCase
+{
     const char* name;
     const char* sql;
     std::vector<std::string> expected;
 };
 
-class ParameterParsing : public ::testing::TestWithParam<ParseCase> {};
+class ParameterParsing : public ::testing::TestWithParam<ParseCase>
+{
+};
 
 TEST_P(ParameterParsing, FindsTheMarkersOutsideStringsAndComments)
 {
@@ -34,7 +37,8 @@ const ParseCase kParseCases[] = {
     {"doubled_quote_keeps_the_string_open", "WHERE S = 'it''s :x' AND Y = :Y", {"Y"}},
     {"quoted_identifier_is_not_scanned", "SELECT \"A:B\" FROM T WHERE Z = :Z", {"Z"}},
     {"marker_comments_are_left_alone",
-     "SELECT * FROM T\n/* Clausula WHERE :nao */\nWHERE A = :A\n/* Clausula ORDER BY */\nORDER BY 1",
+     "SELECT * FROM T\n/* Clausula WHERE :nao */\nWHERE A = :A\n/* Clausula ORDER BY */\nORDER BY "
+     "1",
      {"A"}},
     {"line_comment_hides_a_marker", "SELECT 1 -- :nao\nFROM T WHERE B = :B", {"B"}},
     {"double_colon_is_a_literal_colon", "SELECT A::TEXT, :P FROM T", {"P"}},
@@ -98,7 +102,8 @@ TEST(QueryParams, SetTextSplitsEveryLineEnding)
     EXPECT_EQ(q.params().count(), 1);
 }
 
-class QueryParamsOnDatabase : public DatasetTest {
+class QueryParamsOnDatabase : public DatasetTest
+{
 protected:
     void SetUp() override
     {

@@ -14,11 +14,12 @@ namespace {
 
 enum class Thrown { Nothing, Abort, DatabaseError };
 
-struct TransitionCase {
+struct TransitionCase
+{
     const char* name;
     std::function<void(Query&)> setup; // runs on the open dataset before logging starts
     std::function<void(Query&)> operation;
-    const char* raising;               // the handler that throws db::Abort, or ""
+    const char* raising; // the handler that throws db::Abort, or ""
     const char* expectedLog;
     DataState finalState;
     Thrown thrown = Thrown::Nothing;
@@ -28,16 +29,21 @@ struct TransitionCase {
     bool startClosed = false;
 };
 
-void PrintTo(const TransitionCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const TransitionCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 void nothing(Query&) {}
-void setNome(Query& q, const char* nome) { q.fieldByName("NOME").setAsText(nome); }
+void setNome(Query& q, const char* nome)
+{
+    q.fieldByName("NOME").setAsText(nome);
+}
 
 const TransitionCase kCases[] = {
     // open / close
-    {"open_with_rows", nothing, [](Query& q) { q.open(); }, "",
-     "beforeOpen afterOpen afterScroll", DataState::Browse, Thrown::Nothing, 1, "Ana", false,
-     true},
+    {"open_with_rows", nothing, [](Query& q) { q.open(); }, "", "beforeOpen afterOpen afterScroll",
+     DataState::Browse, Thrown::Nothing, 1, "Ana", false, true},
     {"open_empty_result_has_no_afterScroll", nothing, [](Query& q) { q.open(); }, "",
      "beforeOpen afterOpen", DataState::Browse, Thrown::Nothing, 0, nullptr, true, true},
     {"beforeOpen_aborts_keeps_it_closed", nothing, [](Query& q) { q.open(); }, "beforeOpen",
@@ -64,8 +70,8 @@ const TransitionCase kCases[] = {
      Thrown::Nothing, 1, "padrão", true},
     {"edit_on_read_only_dataset_raises", [](Query& q) { q.setReadOnly(true); },
      [](Query& q) { q.edit(); }, "", "", DataState::Browse, Thrown::DatabaseError},
-    {"edit_while_editing_does_nothing", [](Query& q) { q.edit(); }, [](Query& q) { q.edit(); },
-     "", "", DataState::Edit},
+    {"edit_while_editing_does_nothing", [](Query& q) { q.edit(); }, [](Query& q) { q.edit(); }, "",
+     "", DataState::Edit},
 
     // insert / append
     {"insert", nothing, [](Query& q) { q.insert(); }, "",
@@ -74,13 +80,12 @@ const TransitionCase kCases[] = {
     {"append", nothing, [](Query& q) { q.append(); }, "",
      "beforeInsert beforeScroll onNewRecord afterInsert afterScroll", DataState::Insert,
      Thrown::Nothing, 4, "padrão"},
-    {"beforeInsert_aborts", nothing, [](Query& q) { q.insert(); }, "beforeInsert",
-     "beforeInsert", DataState::Browse, Thrown::Abort, 3, "Ana"},
+    {"beforeInsert_aborts", nothing, [](Query& q) { q.insert(); }, "beforeInsert", "beforeInsert",
+     DataState::Browse, Thrown::Abort, 3, "Ana"},
     {"beforeScroll_aborts_an_insert", nothing, [](Query& q) { q.insert(); }, "beforeScroll",
      "beforeInsert beforeScroll", DataState::Browse, Thrown::Abort, 3, "Ana"},
-    {"onNewRecord_failing_undoes_the_insert", nothing, [](Query& q) { q.insert(); },
-     "onNewRecord", "beforeInsert beforeScroll onNewRecord", DataState::Browse, Thrown::Abort, 3,
-     "Ana"},
+    {"onNewRecord_failing_undoes_the_insert", nothing, [](Query& q) { q.insert(); }, "onNewRecord",
+     "beforeInsert beforeScroll onNewRecord", DataState::Browse, Thrown::Abort, 3, "Ana"},
     {"afterInsert_failing_keeps_the_new_row_without_afterScroll", nothing,
      [](Query& q) { q.insert(); }, "afterInsert",
      "beforeInsert beforeScroll onNewRecord afterInsert", DataState::Insert, Thrown::Abort, 4,
@@ -106,15 +111,15 @@ const TransitionCase kCases[] = {
          q.edit();
          setNome(q, "Ana Maria");
      },
-     [](Query& q) { q.post(); }, "", "beforePost afterPost", DataState::Browse, Thrown::Nothing,
-     3, "Ana Maria"},
+     [](Query& q) { q.post(); }, "", "beforePost afterPost", DataState::Browse, Thrown::Nothing, 3,
+     "Ana Maria"},
     {"post_insert",
      [](Query& q) {
          q.insert();
          setNome(q, "Duda");
      },
-     [](Query& q) { q.post(); }, "", "beforePost afterPost", DataState::Browse, Thrown::Nothing,
-     4, "Duda"},
+     [](Query& q) { q.post(); }, "", "beforePost afterPost", DataState::Browse, Thrown::Nothing, 4,
+     "Duda"},
     {"beforePost_aborts_stays_in_edit",
      [](Query& q) {
          q.edit();
@@ -129,8 +134,7 @@ const TransitionCase kCases[] = {
          q.fieldByName("NOME").clear();
      },
      [](Query& q) { q.post(); }, "", "beforePost", DataState::Edit, Thrown::DatabaseError},
-    {"post_in_browse_does_nothing", nothing, [](Query& q) { q.post(); }, "", "",
-     DataState::Browse},
+    {"post_in_browse_does_nothing", nothing, [](Query& q) { q.post(); }, "", "", DataState::Browse},
 
     // cancel
     {"cancel_edit_restores_the_row",
@@ -140,9 +144,8 @@ const TransitionCase kCases[] = {
      },
      [](Query& q) { q.cancel(); }, "", "beforeCancel afterCancel", DataState::Browse,
      Thrown::Nothing, 3, "Ana"},
-    {"cancel_insert_removes_the_row", [](Query& q) { q.insert(); },
-     [](Query& q) { q.cancel(); }, "", "beforeCancel afterCancel", DataState::Browse,
-     Thrown::Nothing, 3, "Ana"},
+    {"cancel_insert_removes_the_row", [](Query& q) { q.insert(); }, [](Query& q) { q.cancel(); },
+     "", "beforeCancel afterCancel", DataState::Browse, Thrown::Nothing, 3, "Ana"},
     {"beforeCancel_aborts_keeps_the_edit",
      [](Query& q) {
          q.edit();
@@ -177,12 +180,12 @@ const TransitionCase kCases[] = {
      DataState::Browse, Thrown::DatabaseError, 0, nullptr, true},
 
     // navigation
-    {"next", nothing, [](Query& q) { q.next(); }, "", "beforeScroll afterScroll",
-     DataState::Browse, Thrown::Nothing, 3, "Bia"},
+    {"next", nothing, [](Query& q) { q.next(); }, "", "beforeScroll afterScroll", DataState::Browse,
+     Thrown::Nothing, 3, "Bia"},
     {"beforeScroll_aborts_the_move", nothing, [](Query& q) { q.next(); }, "beforeScroll",
      "beforeScroll", DataState::Browse, Thrown::Abort, 3, "Ana"},
-    {"last_fetches_every_row", nothing, [](Query& q) { q.last(); }, "",
-     "beforeScroll afterScroll", DataState::Browse, Thrown::Nothing, 3, "Caio"},
+    {"last_fetches_every_row", nothing, [](Query& q) { q.last(); }, "", "beforeScroll afterScroll",
+     DataState::Browse, Thrown::Nothing, 3, "Caio"},
     {"prior_at_the_first_row_still_scrolls", nothing, [](Query& q) { q.prior(); }, "",
      "beforeScroll afterScroll", DataState::Browse, Thrown::Nothing, 3, "Ana"},
     {"next_off_a_modified_edit_posts",
@@ -192,9 +195,9 @@ const TransitionCase kCases[] = {
      },
      [](Query& q) { q.next(); }, "", "beforeScroll beforePost afterPost afterScroll",
      DataState::Browse, Thrown::Nothing, 3, "Bia"},
-    {"next_off_an_untouched_edit_cancels", [](Query& q) { q.edit(); },
-     [](Query& q) { q.next(); }, "", "beforeScroll beforeCancel afterCancel afterScroll",
-     DataState::Browse, Thrown::Nothing, 3, "Bia"},
+    {"next_off_an_untouched_edit_cancels", [](Query& q) { q.edit(); }, [](Query& q) { q.next(); },
+     "", "beforeScroll beforeCancel afterCancel afterScroll", DataState::Browse, Thrown::Nothing, 3,
+     "Bia"},
     {"next_off_an_insert_filled_only_by_onNewRecord_cancels_it", [](Query& q) { q.insert(); },
      [](Query& q) { q.next(); }, "", "beforeScroll beforeCancel afterCancel afterScroll",
      DataState::Browse, Thrown::Nothing, 3, "Bia"},
@@ -215,11 +218,12 @@ const TransitionCase kCases[] = {
     {"locate_found", nothing, [](Query& q) { q.locate("NOME", db::Variant("Caio")); }, "",
      "beforeScroll afterScroll", DataState::Browse, Thrown::Nothing, 3, "Caio"},
     {"locate_not_found_stays_without_afterScroll", nothing,
-     [](Query& q) { q.locate("NOME", db::Variant("Zé")); }, "", "beforeScroll",
-     DataState::Browse, Thrown::Nothing, 3, "Ana"},
+     [](Query& q) { q.locate("NOME", db::Variant("Zé")); }, "", "beforeScroll", DataState::Browse,
+     Thrown::Nothing, 3, "Ana"},
 };
 
-class StateTransition : public DatasetTest, public ::testing::WithParamInterface<TransitionCase> {
+class StateTransition : public DatasetTest, public ::testing::WithParamInterface<TransitionCase>
+{
 protected:
     void SetUp() override
     {
