@@ -63,13 +63,23 @@
 // row in the order the rows were first changed, the update object's statement for its net
 // change (inserted, modified, deleted; a row inserted and deleted again sends nothing):
 // ":X" binds the row's new value of field X, ":OLD_X" its old value, other names keep the
-// values set on the update object's params. Empty or comment-only statements are skipped.
+// values set on the update object's params. Empty or comment-only statements are skipped; a
+// statement that changes no row is not an error.
 // All or nothing: inside an open transaction it runs under a savepoint, otherwise in a
 // transaction of its own that it commits; on failure the database is rolled back to where it
 // was and the cache is left exactly as it was (statuses included), then the error propagates.
 // applyUpdates() neither clears the cache nor commits an outer transaction: the caller commits
 // and then calls commitUpdates(), which makes the cached values the rows' values. cancelUpdates()
-// restores every row as of the last open or commitUpdates(); revertRecord() the current row.
+// restores every row as of the last open or commitUpdates() (the current row stays current
+// when it still exists); revertRecord() the current row. Saving a record editor's row:
+//
+//     db::TransactionGuard tx(*q.database());  // starts a transaction unless one is open
+//     q.post();
+//     q.applyUpdates();
+//     tx.commit();
+//     q.commitUpdates();
+//     // on failure tx rolls back and the cache is intact: q.edit() to correct the row and
+//     // save again, or q.cancelUpdates() to drop the changes
 //
 // Data sources (DataSource.h) bound to the query hear of every change; disableControls() and
 // enableControls() nest, and while disabled nothing reaches them (dataset events still run);
