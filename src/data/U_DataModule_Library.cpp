@@ -3,8 +3,11 @@
 #include "db/DatabaseError.h"
 #include "db/Query.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 
 TDataModule_Library* DataModule_Library = nullptr;
@@ -22,7 +25,29 @@ std::string removeAll(std::string text, const std::string& what)
 
 TDataModule_Library::TDataModule_Library()
 {
+    siLangDispatcher_Main.makeMain();
     Database1.afterConnect = [this](db::Database& sender) { Database1AfterConnect(sender); };
+    DataModuleCreate();
+}
+
+void TDataModule_Library::DataModuleCreate()
+{
+    // The file is optional: one that cannot be read leaves the toolkit's own texts, as a
+    // missing one does, instead of failing the library's start-up.
+    try {
+        CarregaTraducaoGrid(ui::GridLocalizer::defaultFilePath());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "solcompra: %s\n", e.what());
+    }
+}
+
+void TDataModule_Library::CarregaTraducaoGrid(const QString& arquivo)
+{
+    if (!QFileInfo::exists(arquivo))
+        return;
+    cxLocalizer.loadFromFile(arquivo);
+    cxLocalizer.setLanguageIndex(1);
+    cxLocalizer.setActive(true);
 }
 
 // Database1 closes its own connection and only lets go of an adopted handle, so the host's
