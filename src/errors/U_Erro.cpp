@@ -1,5 +1,7 @@
 #include "U_Erro.h"
 
+#include "U_ProcessarContabilizacaoInconsistencia.h"
+
 #include "db/DatabaseError.h"
 #include "db/Query.h"
 #include "ui/Application.h"
@@ -12,6 +14,9 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QScreen>
+
+#include <exception>
+#include <string>
 
 TF_Erro* F_Erro = nullptr;
 
@@ -30,6 +35,14 @@ QStringList linhasDoTexto(QString text)
     if (text.endsWith(u'\n'))
         text.chop(1);
     return text.split(u'\n');
+}
+
+void executaBloco(const std::string& bloco)
+{
+    db::Query q;
+    q.setDatabaseName("Data_Base");
+    q.setSql(bloco);
+    q.execSql();
 }
 
 } // namespace
@@ -143,7 +156,43 @@ void TF_Erro::Translate(ui::Component*, const std::exception& E)
     if (dynamic_cast<const db::Abort*>(&E))
         return;
     const QString bruta = QString::fromUtf8(E.what());
-    mostraMensagem(bruta);
+    if (bruta.contains(QStringLiteral("CTB_ONLINE"), Qt::CaseSensitive))
+        processaInconsistencias();
+    else
+        mostraMensagem(bruta);
+}
+
+void TF_Erro::processaInconsistencias()
+{
+    executaBloco(std::string("BEGIN") +
+                 "  KORTA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;" + "END;");
+    std::exception_ptr falha;
+    try {
+        if (ui::Application* app = ui::Application::instance())
+            F_ProcessarContabilizacaoInconsistencia =
+                app->createForm<TF_ProcessarContabilizacaoInconsistencia>();
+        else
+            F_ProcessarContabilizacaoInconsistencia =
+                ui::createForm<TF_ProcessarContabilizacaoInconsistencia>(nullptr);
+        db::Query& q = F_ProcessarContabilizacaoInconsistencia->Q_Inconsistencia;
+        q.close();
+        q.open();
+        if (!q.isEmpty())
+            F_ProcessarContabilizacaoInconsistencia->showModal();
+    } catch (...) {
+        falha = std::current_exception();
+    }
+    // The recorded inconsistencies must go whatever happened to the screen, or the next
+    // refusal would list them again.
+    if (TF_ProcessarContabilizacaoInconsistencia* tela = F_ProcessarContabilizacaoInconsistencia) {
+        F_ProcessarContabilizacaoInconsistencia = nullptr;
+        tela->release();
+    }
+    executaBloco(std::string("BEGIN") +
+                 "  KORTA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;" +
+                 "  DELETE KORTA_FIS.INCONSISTENCIA_CONTABILIZACAO;" + "END;");
+    if (falha)
+        std::rethrow_exception(falha);
 }
 
 void TF_Erro::mostraMensagem(const QString& bruta)

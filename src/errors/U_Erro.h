@@ -49,9 +49,11 @@ public:
     ui::MenuItem* Copiarinformaestcnicas1;
     ui::MenuItem* Fechar1;
 
-    // The application's exception handler. Sender is not used. Errors of the accounting
-    // road's recording and clearing statements, and of its screen, propagate after the
-    // clearing ran.
+    // The application's exception handler. Sender is not used; db::Abort is ignored. On the
+    // accounting road the dialog is not shown and sMensagemTecnica keeps its value; a failure
+    // of the recording statement propagates at once, one of the inconsistency screen after
+    // the clearing statement ran, one of the clearing statement itself after the screen was
+    // released.
     void Translate(ui::Component* Sender, const std::exception& E);
 
     void SpeedButton1Click(ui::Component& Sender);
@@ -64,6 +66,7 @@ protected:
 
 private:
     void mostraMensagem(const QString& bruta);
+    void processaInconsistencias();
 };
 
 extern TF_Erro* F_Erro;
