@@ -1,0 +1,181 @@
+// A 1,000-row, 8-column listing written as a PDF file: TF_Listagem5 built from a table view
+// over a query and rendered through the report engine, against the same rows printed by
+// QTextDocument (an HTML table, QTextDocument::print to a QPdfWriter). Both read the rows from
+// the same open query and write A4 landscape pages. Prints "listing/qtextdocument ratio: X.XX"
+// (median times) as its last line. With BENCH_KEEP set, the two PDF files stay in the temp
+// folder for a look.
+
+#include "reports/U_Listagem5.h"
+
+#include "db/DataSource.h"
+#include "db/Database.h"
+#include "db/Query.h"
+#include "db/sqlite/SqliteDriver.h"
+#include "ui/Grid.h"
+#include "ui/TableView.h"
+
+#include <QApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QTextDocument>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Column {
+    const char* field;
+    const char* caption;
+    int width;
+};
+const Column kColumns[] = {{"CODIGO", "Código", 60},       {"NOME", "Nome", 220},
+                           {"UNIDADE", "Un.", 40},         {"QUANTIDADE", "Quantidade", 90},
+                           {"PRECO", "Preço", 90},         {"DATA", "Data", 80},
+                           {"ALMOXARIFADO", "Almox.", 70}, {"SITUACAO", "Situação", 90}};
+
+db::Query* g_query = nullptr;
+ui::TableView* g_view = nullptr;
+std::string g_dir;
+
+void exec(sqlite3* db, const std::string& sql)
+{
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+        std::fprintf(stderr, "%s\n", message ? message : "?");
+        sqlite3_free(message);
+        std::exit(1);
+    }
+}
+
+void BM_Listing(benchmark::State& state)
+{
+    const std::string path = g_dir + "/listagem.pdf";
+    for (auto _ : state) {
+        TF_Listagem5 listagem;
+        listagem.CriaRelatorio(g_view);
+        listagem.QRLabel1->setText("Materiais");
+        listagem.printToPdf(path);
+    }
+}
+BENCHMARK(BM_Listing)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
+
+QString escaped(const std::string& text)
+{
+    return QString::fromStdString(text).toHtmlEscaped();
+}
+
+void BM_QTextDocument(benchmark::State& state)
+{
+    const QString path = QString::fromStdString(g_dir + "/qtextdocument.pdf");
+    for (auto _ : state) {
+        QString html = QStringLiteral("<h3 align=right>Materiais</h3><table width=100% "
+                                      "cellspacing=0 cellpadding=1><tr bgcolor=#c0c0c0>");
+        for (const Column& c : kColumns)
+            html += QStringLiteral("<th align=right>") + QString::fromUtf8(c.caption) + "</th>";
+        html += "</tr>";
+        for (g_query->first(); !g_query->eof(); g_query->next()) {
+            html += "<tr>";
+            for (const Column& c : kColumns)
+                html += QStringLiteral("<td align=right>") +
+                        escaped(g_query->fieldByName(c.field).displayText()) + "</td>";
+            html += "</tr>";
+        }
+        html += "</table>";
+        QTextDocument document;
+        document.setDefaultFont(QFont(QStringLiteral("Arial"), 10));
+        document.setHtml(html);
+        QPdfWriter writer(path);
+        writer.setResolution(1200);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                         QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+        document.print(&writer);
+    }
+}
+BENCHMARK(BM_QTextDocument)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
+
+// Keeps the median of each benchmark's repetitions.
+class MedianCollector : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> medians;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("bench-listing-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    g_dir = dir.string();
+
+    sqlite3* handle = nullptr;
+    sqlite3_open(":memory:", &handle);
+    exec(handle, "CREATE TABLE MATERIAL (CODIGO NUMBER(8), NOME VARCHAR2(60), UNIDADE "
+                 "VARCHAR2(3), QUANTIDADE NUMBER(12,3), PRECO NUMBER(12,2), DATA DATE, "
+                 "ALMOXARIFADO NUMBER(4), SITUACAO VARCHAR2(20))");
+    exec(handle, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                 "INSERT INTO MATERIAL SELECT i, 'Material de consumo número ' || i, 'UN', "
+                 "i * 1.5, i * 2.25, 45000 + i % 300, 1 + i % 7, "
+                 "CASE i % 3 WHEN 0 THEN 'Aprovada' WHEN 1 THEN 'Pendente' ELSE 'Comprada' END "
+                 "FROM n");
+    db::sqlite::registerSqliteDriver();
+    db::Database base("Data_Base", "SQLITE");
+    base.adoptHandle(handle, "SQLITE");
+    db::Query query("MainTable");
+    query.setDatabaseName("Data_Base");
+    query.setSql("SELECT * FROM MATERIAL ORDER BY CODIGO");
+    query.open();
+    query.fetchAll();
+    query.fieldByName("PRECO").setDisplayFormat("###,##0.00");
+    db::DataSource source;
+    source.setDataSet(&query);
+    ui::Grid grid(nullptr, "cxGrid1");
+    auto* view = new ui::TableView(&grid, "cxGrid1DBTableView1");
+    grid.setActiveView(view);
+    view->setDataSource(&source);
+    for (const Column& c : kColumns)
+        view->createColumn(std::string("col") + c.field, c.field, QString::fromUtf8(c.caption),
+                           c.width);
+    g_query = &query;
+    g_view = view;
+
+    benchmark::Initialize(&argc, argv);
+    MedianCollector reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    source.setDataSet(nullptr);
+    query.close();
+    base.detachHandle();
+    sqlite3_close(handle);
+    if (qEnvironmentVariableIsEmpty("BENCH_KEEP"))
+        std::filesystem::remove_all(dir);
+    else
+        std::printf("files kept in %s\n", g_dir.c_str());
+
+    const double listing = reporter.medians["BM_Listing"];
+    const double document = reporter.medians["BM_QTextDocument"];
+    std::printf("listing median: %.1f ms, qtextdocument median: %.1f ms\n", listing, document);
+    std::printf("listing/qtextdocument ratio: %.2f\n", document > 0 ? listing / document : 0.0);
+    return 0;
+}
