@@ -33,7 +33,8 @@
 
 namespace {
 
-struct Column {
+struct Column
+{
     const char* field;
     const char* caption;
     int width;
@@ -104,7 +105,8 @@ void BM_QTextDocument(benchmark::State& state)
 BENCHMARK(BM_QTextDocument)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
 
 // Keeps the median of each benchmark's repetitions.
-class MedianCollector : public benchmark::ConsoleReporter {
+class MedianCollector : public benchmark::ConsoleReporter
+{
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
@@ -123,8 +125,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("bench-listing-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("bench-listing-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     g_dir = dir.string();
 

@@ -9,7 +9,8 @@
 #include <QPixmap>
 #include <QWidget>
 
-class Picture : public QWidget, public ui::Control {
+class Picture : public QWidget, public ui::Control
+{
     Q_OBJECT
 public:
     Picture(QWidget* parent, std::string name);

@@ -213,8 +213,7 @@ void TF_Erro::mostraMensagem(const QString& bruta)
                             QString::fromUtf8(falha.what()) + u')';
     }
     if (exibida.trimmed().isEmpty())
-        exibida = bruta.trimmed().isEmpty() ? QStringLiteral("Ocorreu um erro inesperado.")
-                                            : bruta;
+        exibida = bruta.trimmed().isEmpty() ? QStringLiteral("Ocorreu um erro inesperado.") : bruta;
     Memo1->setText(exibida);
     // A second error while the dialog is up (raised in its own loop) replaces the text shown.
     if (isVisible())

@@ -33,7 +33,8 @@
 
 #include <exception>
 
-class TF_Erro : public ui::Form {
+class TF_Erro : public ui::Form
+{
     Q_OBJECT
 public:
     explicit TF_Erro(QWidget* parent = nullptr);

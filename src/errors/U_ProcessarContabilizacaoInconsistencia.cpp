@@ -110,7 +110,8 @@ void TF_ProcessarContabilizacaoInconsistencia::montaRelatorio()
     pplbPeriodo = &texto(cabecalho, "", 15.6, 25.4, 150, 4.2, 9, true);
     regua(cabecalho, 32.8);
     regua(cabecalho, 37.3);
-    struct Titulo {
+    struct Titulo
+    {
         const char* text;
         double left;
         double width;

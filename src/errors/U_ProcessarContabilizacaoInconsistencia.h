@@ -27,7 +27,8 @@ class TableView;
 class ToolSeparator;
 } // namespace ui
 
-class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5 {
+class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5
+{
     Q_OBJECT
 public:
     explicit TF_ProcessarContabilizacaoInconsistencia(QWidget* owner = nullptr);

@@ -44,7 +44,8 @@ class DataGrid;
 class TableView;
 } // namespace ui
 
-class TF_Listagem5 : public TF_Relatorio_Default5 {
+class TF_Listagem5 : public TF_Relatorio_Default5
+{
 public:
     TF_Listagem5();
 
@@ -59,7 +60,8 @@ public:
     static constexpr double kDeslocamentoPaisagem = 328;
 
 private:
-    struct Coluna {
+    struct Coluna
+    {
         std::string campo;
         QString titulo;
         int largura = 0;

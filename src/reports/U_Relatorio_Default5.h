@@ -19,7 +19,8 @@
 #include "report/Shape.h"
 #include "report/SystemData.h"
 
-class TF_Relatorio_Default5 : public report::Report {
+class TF_Relatorio_Default5 : public report::Report
+{
 public:
     TF_Relatorio_Default5();
     virtual ~TF_Relatorio_Default5() = default;

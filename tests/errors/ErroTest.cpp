@@ -15,13 +15,15 @@
 namespace {
 
 // What the user saw in one showing of the error dialog.
-struct Shown {
+struct Shown
+{
     QString memo;
     QString technical;
     bool visible = false;
 };
 
-class ErroTest : public testsupport::ErpTest {
+class ErroTest : public testsupport::ErpTest
+{
 protected:
     void SetUp() override
     {
@@ -35,7 +37,8 @@ protected:
     void givenMessageRule(int id, const std::string& piece, const std::string& message)
     {
         exec("INSERT INTO korta.mensagem_erro (id_mensagem_erro, prioridade, trecho, mensagem)"
-             " VALUES (" + std::to_string(id) + ", 1, '" + piece + "', '" + message + "')");
+             " VALUES (" +
+             std::to_string(id) + ", 1, '" + piece + "', '" + message + "')");
     }
     // The raw error of a statement that fails in the database.
     static db::DatabaseError failureOf(const std::string& oracleSql)
@@ -68,8 +71,8 @@ protected:
 TEST_F(ErroTest, TheDatabaseFunctionWordsTheMessageAndTheRawTextIsKept)
 {
     exec("INSERT INTO korta_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'Alfa')");
-    const db::DatabaseError raw =
-        failureOf("INSERT INTO KORTA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Beta')");
+    const db::DatabaseError raw = failureOf(
+        "INSERT INTO KORTA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Beta')");
     std::vector<Shown> seen;
     expectDialog(seen);
     F_Erro->Translate(nullptr, raw);
@@ -130,14 +133,13 @@ TEST_F(ErroTest, CopyLaysOutBothMessagesWithCrLfAfterEveryEntry)
         erro.SpeedButton1->click();
     });
     F_Erro->Translate(nullptr, std::runtime_error("ORA-20050: LIMITE_EXCEDIDO cliente 7"));
-    EXPECT_EQ(dialogs.clipboardText(),
-              "****** Mensagem Exibida ******\r\n"
-              "Limite de crédito excedido.\r\n"
-              "Procure o financeiro.\r\n"
-              "\r\n"
-              "\r\n"
-              "****** Mensagem Técnica ******\r\n"
-              "ORA-20050: LIMITE_EXCEDIDO cliente 7\r\n");
+    EXPECT_EQ(dialogs.clipboardText(), "****** Mensagem Exibida ******\r\n"
+                                       "Limite de crédito excedido.\r\n"
+                                       "Procure o financeiro.\r\n"
+                                       "\r\n"
+                                       "\r\n"
+                                       "****** Mensagem Técnica ******\r\n"
+                                       "ORA-20050: LIMITE_EXCEDIDO cliente 7\r\n");
 }
 
 TEST_F(ErroTest, TheMarkerInLowerCaseTakesTheMessageRoad)

@@ -9,11 +9,11 @@
 #include "report/Interaction.h"
 #include "ui/Application.h"
 #include "ui/Grid.h"
+#include "ui/Guarded.h"
 #include "ui/ScriptedDialogs.h"
 #include "ui/SpeedButton.h"
 #include "ui/TableView.h"
 #include "ui/ToolBar.h"
-#include "ui/Guarded.h"
 
 #include <QPrinter>
 #include <QTest>
@@ -28,7 +28,8 @@ using reporttest::squeeze;
 
 namespace {
 
-class InconsistenciaTest : public testsupport::ErpTest {
+class InconsistenciaTest : public testsupport::ErpTest
+{
 protected:
     void SetUp() override
     {
@@ -50,9 +51,8 @@ protected:
                                    const std::string& documento, const std::string& descricao)
     {
         exec("SELECT \"korta_fis.pkg_inconsistencia_contabil.registra_inconsistencia\"(" +
-             std::to_string(empresa) + ", " + std::to_string(data) + ", " +
-             std::to_string(chave) + ", '" + especie + "', '" + documento + "', '" + descricao +
-             "')");
+             std::to_string(empresa) + ", " + std::to_string(data) + ", " + std::to_string(chave) +
+             ", '" + especie + "', '" + documento + "', '" + descricao + "')");
     }
     // The error the online accounting raises when it refuses an operation.
     static db::DatabaseError accountingRefusal()
@@ -200,7 +200,8 @@ TEST_F(InconsistenciaTest, TheScreensGridAndToolbar)
     EXPECT_EQ(tela->B_Imprime->toolTip(), "Imprimir o relatório");
     EXPECT_GT(tela->B_Imprime->x(), tela->ToolButton1->x());
     EXPECT_GT(tela->ToolButton1->x(), tela->B_Sair->x());
-    struct Expected {
+    struct Expected
+    {
         ui::GridColumn* column;
         const char* caption;
         int width;
@@ -265,7 +266,8 @@ TEST_F(InconsistenciaTest, PrintingGoesToThePrinterAfterThePrintDialog)
     EXPECT_NE(nf, std::string::npos);
     EXPECT_GE(std::count(page.begin(), page.end(), '\n'), 12);
     EXPECT_NE(squeeze(page).find(squeeze(longText)), std::string::npos)
-        << "the whole description, over several lines:\n" << page;
+        << "the whole description, over several lines:\n"
+        << page;
 
     hooks.choosePrinter = [&](QPrinter&, int) { return false; };
     std::filesystem::remove(pdf);

@@ -22,13 +22,15 @@ using reporttest::squeeze;
 
 namespace {
 
-struct Col {
+struct Col
+{
     const char* field;
     const char* caption;
     int width;
 };
 
-class ListagemTest : public testsupport::ErpTest {
+class ListagemTest : public testsupport::ErpTest
+{
 protected:
     void SetUp() override
     {
@@ -111,8 +113,8 @@ TEST_F(ListagemTest, AGridThatFitsStaysPortraitWithEveryColumn)
 {
     // 1 + 300 + 10 + 200 + 10 + 197 = 718: the last column ends exactly at the edge.
     TF_Listagem5 rel;
-    rel.CriaRelatorio(tableView({{"CODIGO", "Código", 300}, {"NOME", "Nome", 200},
-                                 {"VALOR", "Valor", 197}}));
+    rel.CriaRelatorio(
+        tableView({{"CODIGO", "Código", 300}, {"NOME", "Nome", 200}, {"VALOR", "Valor", 197}}));
     EXPECT_EQ(rel.orientation(), report::Orientation::Portrait);
     EXPECT_EQ(captions(rel), (std::vector<std::string>{"Código", "Nome", "Valor"}));
     ASSERT_EQ(rel.DetailBand1->elements().size(), 3u);
@@ -126,9 +128,9 @@ TEST_F(ListagemTest, AGridThatFitsStaysPortraitWithEveryColumn)
     EXPECT_EQ(info.pages, 1);
     EXPECT_LT(info.widthPt, info.heightPt);
     const std::string text = squeeze(reporttest::pdfPageText(pdf, 1));
-    for (const char* expected : {"Materiais", "Código", "Nome", "Valor", "Parafuso sextavado",
-                                 "Arruela lisa", "KORTA - Sistemas Corporativos", "Emissão:",
-                                 "Página: 1"})
+    for (const char* expected :
+         {"Materiais", "Código", "Nome", "Valor", "Parafuso sextavado", "Arruela lisa",
+          "KORTA - Sistemas Corporativos", "Emissão:", "Página: 1"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
 }
 
@@ -137,8 +139,10 @@ TEST_F(ListagemTest, AWiderGridTurnsLandscapeAndDropsOnlyWhatStillDoesNotFit)
     // Rights: 301, 611, 921 (beyond 718: landscape), 1131 (beyond 1046: left out), then the
     // narrower last column goes after the third: 931 + 100 = 1031, which fits.
     TF_Listagem5 rel;
-    rel.CriaRelatorio(tableView({{"CODIGO", "Código", 300}, {"NOME", "Nome", 300},
-                                 {"DATA", "Data", 300}, {"VALOR", "Valor", 200},
+    rel.CriaRelatorio(tableView({{"CODIGO", "Código", 300},
+                                 {"NOME", "Nome", 300},
+                                 {"DATA", "Data", 300},
+                                 {"VALOR", "Valor", 200},
                                  {"OBS", "Obs", 100}}));
     EXPECT_EQ(rel.orientation(), report::Orientation::Landscape);
     EXPECT_DOUBLE_EQ(rel.DetailBand1->width(), 1046);
@@ -185,8 +189,10 @@ TEST_F(ListagemTest, ABandedViewListsOnlyVisibleColumnsATableViewAlsoHiddenOnes)
 
 TEST_F(ListagemTest, AlignmentFollowsTheFieldTypeAndTheKindOfGrid)
 {
-    const std::vector<Col> cols = {{"CODIGO", "Código", 60}, {"NOME", "Nome", 150},
-                                   {"DATA", "Data", 80},     {"VALOR", "Valor", 80},
+    const std::vector<Col> cols = {{"CODIGO", "Código", 60},
+                                   {"NOME", "Nome", 150},
+                                   {"DATA", "Data", 80},
+                                   {"VALOR", "Valor", 80},
                                    {"FOTO", "Foto", 40}};
     TF_Listagem5 viewListing;
     viewListing.CriaRelatorio(tableView(cols));
@@ -194,7 +200,8 @@ TEST_F(ListagemTest, AlignmentFollowsTheFieldTypeAndTheKindOfGrid)
     gridListing.CriaRelatorio(dataGrid(cols));
 
     using report::Alignment;
-    struct Case {
+    struct Case
+    {
         const char* field;
         Alignment inView;
         Alignment inPlainGrid;
@@ -212,7 +219,8 @@ TEST_F(ListagemTest, AlignmentFollowsTheFieldTypeAndTheKindOfGrid)
         ASSERT_EQ(gridText.field(), c.field);
         EXPECT_EQ(viewText.alignment(), c.inView) << c.field;
         EXPECT_EQ(gridText.alignment(), c.inPlainGrid) << c.field;
-        auto& viewCaption = dynamic_cast<report::Label&>(*viewListing.ColumnHeaderBand1->elements()[i]);
+        auto& viewCaption =
+            dynamic_cast<report::Label&>(*viewListing.ColumnHeaderBand1->elements()[i]);
         EXPECT_EQ(viewCaption.alignment(), c.inView) << c.field;
         EXPECT_TRUE(viewCaption.font().bold());
     }
@@ -238,8 +246,8 @@ TEST_F(ListagemTest, APlainGridPrintsItsRowsWithTheColumnTitles)
 TEST_F(ListagemTest, ColumnsOfFieldsTheDatasetLacksAreLeftOut)
 {
     TF_Listagem5 rel;
-    rel.CriaRelatorio(tableView({{"CODIGO", "Código", 60}, {"NAO_EXISTE", "Fantasma", 80},
-                                 {"NOME", "Nome", 100}}));
+    rel.CriaRelatorio(tableView(
+        {{"CODIGO", "Código", 60}, {"NAO_EXISTE", "Fantasma", 80}, {"NOME", "Nome", 100}}));
     EXPECT_EQ(captions(rel), (std::vector<std::string>{"Código", "Nome"}));
     EXPECT_DOUBLE_EQ(rel.DetailBand1->elements()[1]->left(), 71);
     EXPECT_NO_THROW(rel.layout());
