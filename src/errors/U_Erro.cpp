@@ -109,6 +109,8 @@ TF_Erro::TF_Erro(QWidget* parent) : ui::Form(parent, "F_Erro", {"TF_Erro"})
     Memo1->setReadOnly(true);
     Memo1->setFrameShape(QFrame::NoFrame);
     Memo1->setWordWrap(true);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Memo1->setContextMenuPolicy(Qt::DefaultContextMenu);
     QPalette memo = Memo1->palette();
     memo.setColor(QPalette::Text, kNavy);
