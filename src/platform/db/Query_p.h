@@ -84,9 +84,10 @@ public:
     CellTag pendingTag(int c) const { return tags(m_row)[c]; }
     void finishRow()
     {
-        if ((m_count & (kIndexChunk - 1)) == 0 && m_count / kIndexChunk == m_index.size())
+        const std::size_t chunk = m_count / kIndexChunk;
+        if (chunk == m_index.size()) // chunks of an earlier result are reused first
             m_index.push_back(std::make_unique_for_overwrite<char*[]>(kIndexChunk));
-        m_index.back()[m_count & (kIndexChunk - 1)] = m_row;
+        m_index[chunk][m_count & (kIndexChunk - 1)] = m_row;
         ++m_count;
         // The next row's cells start 8-byte aligned.
         const auto misalign = reinterpret_cast<std::uintptr_t>(m_bump) & 7u;

@@ -63,6 +63,26 @@ TEST_F(Navigation, RowsAreReadFromTheEngineOnlyAsNavigationNeedsThem)
     EXPECT_EQ(big.fieldByName("N").asInteger(), 20000);
 }
 
+TEST_F(Navigation, ReopeningReusesMemoryWithoutMixingRows)
+{
+    // Regression: a reopened query wrote its row index into the last chunk of the previous
+    // result and read stale rows back.
+    exec("CREATE TABLE texto (ID INTEGER PRIMARY KEY, T VARCHAR2(200))");
+    exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 9000) "
+         "INSERT INTO texto SELECT i, substr('abcdefghijklmnopqrstuvwxyz', 1, 1 + i % 26) FROM n");
+    Query t("T");
+    t.setDatabaseName("Data_Base");
+    t.sql().add("SELECT ID, T FROM texto WHERE ID > :DESDE ORDER BY ID");
+    for (int desde : {0, 4321, 77}) {
+        t.paramByName("DESDE").setAsInteger(desde);
+        t.open();
+        const std::vector<std::string> expected =
+            rows("SELECT ID, T FROM texto WHERE ID > " + std::to_string(desde) + " ORDER BY ID");
+        EXPECT_EQ(allRows(t), expected) << "from " << desde;
+        t.close();
+    }
+}
+
 TEST_F(Navigation, EofAndBofFollowTheClassicLoop)
 {
     q.open();
