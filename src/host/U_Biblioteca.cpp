@@ -5,6 +5,9 @@
 #include "db/DatabaseError.h"
 #include "db/Driver.h"
 #include "db/sqlite/SqliteDriver.h"
+#ifdef SOL_WITH_ODBC
+#include "db/odbc/OdbcDriver.h"
+#endif
 #include "errors/U_Erro.h"
 #include "report/Interaction.h"
 #include "ui/Application.h"
@@ -176,6 +179,9 @@ void IniciaBiblioteca()
         throw std::logic_error("IniciaBiblioteca: a biblioteca já foi iniciada.");
     verificaAmbienteGrafico();
     db::sqlite::registerSqliteDriver();
+#ifdef SOL_WITH_ODBC
+    db::odbc::registerOdbcDriver();
+#endif
     if (!ui::Application::instance())
         g_aplicacao = std::make_unique<ui::Application>();
 
