@@ -16,9 +16,9 @@
 // as its inherited part. They are bound in the constructor to onCreate, onShow, onDestroy,
 // onKeyPress, B_Sair->onClick and Sair1->onClick.
 //
-// Translation: siLang_F_Single_Form5 follows the data module's dispatcher (or the main one)
-// and holds the texts of B_Sair and Sair1; derived screens add rows for their own controls
-// with siLang()->addTranslation(...).
+// Translation: siLang_F_Single_Form5 follows the main dispatcher (the data module's
+// siLangDispatcher_Main while the library runs) and holds the texts of B_Sair and Sair1;
+// derived screens add rows for their own controls with siLang()->addTranslation(...).
 
 #include "C_Global_Form5.h"
 

@@ -209,6 +209,40 @@ TEST_F(BaseFormTest, EnterInAnEditTypesNothingAndKeepsMovingInTabOrder)
     f->hide();
 }
 
+TEST_F(BaseFormTest, EnterRunsTheExitProtocolAndAFailingExitKeepsTheFocus)
+{
+    TF_Teste* f = newForm();
+    ui::Edit* codigo = f->addEdit("edtCodigo", 60);
+    ui::Edit* nome = f->addEdit("edtNome", 90);
+    std::string failure; // "" passes, "abort" aborts silently, otherwise an error
+    int exits = 0;
+    codigo->onExit = [&](ui::Component&) {
+        ++exits;
+        if (failure == "abort")
+            db::abortOperation();
+        if (!failure.empty())
+            throw std::runtime_error(failure);
+    };
+    showActive(*f);
+    codigo->focus();
+
+    failure = "abort";
+    key(*f, Qt::Key_Return);
+    EXPECT_TRUE(codigo->focused());
+    EXPECT_TRUE(errors.empty());
+
+    failure = "Código inválido";
+    key(*f, Qt::Key_Return);
+    EXPECT_TRUE(codigo->focused());
+    EXPECT_EQ(errors, std::vector<std::string>{"Código inválido"});
+
+    failure.clear();
+    key(*f, Qt::Key_Return);
+    EXPECT_TRUE(nome->focused());
+    EXPECT_EQ(exits, 3);
+    f->hide();
+}
+
 TEST_F(BaseFormTest, EnterInAMemoMakesANewLine)
 {
     TF_Teste* f = newForm();
