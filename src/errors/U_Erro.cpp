@@ -197,7 +197,7 @@ void TF_Erro::processaInconsistencias()
         std::rethrow_exception(falha);
 }
 
-void TF_Erro::mostraMensagem(const QString& bruta)
+void TF_Erro::PreparaMensagem(const QString& bruta)
 {
     sMensagemTecnica = bruta;
     QString exibida;
@@ -217,6 +217,11 @@ void TF_Erro::mostraMensagem(const QString& bruta)
     if (exibida.trimmed().isEmpty())
         exibida = bruta.trimmed().isEmpty() ? QStringLiteral("Ocorreu um erro inesperado.") : bruta;
     Memo1->setText(exibida);
+}
+
+void TF_Erro::mostraMensagem(const QString& bruta)
+{
+    PreparaMensagem(bruta);
     // A second error while the dialog is up (raised in its own loop) replaces the text shown.
     if (isVisible())
         return;

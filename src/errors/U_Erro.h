@@ -57,6 +57,10 @@ public:
     // released.
     void Translate(ui::Component* Sender, const std::exception& E);
 
+    // Fills the dialog for a raw error text as the message road does (the lookup, the memo,
+    // sMensagemTecnica) without showing it.
+    void PreparaMensagem(const QString& bruta);
+
     void SpeedButton1Click(ui::Component& Sender);
     void Copiarinformaestcnicas1Click(ui::Component& Sender);
     // What the copy command puts on the clipboard.
