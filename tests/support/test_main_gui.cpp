@@ -17,13 +17,13 @@ class WindowLeakListener : public ::testing::EmptyTestEventListener {
             modal->hide();
         }
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->isVisible() && !(w->windowFlags() & Qt::Popup) &&
+            if (w->isVisible() && w->windowType() != Qt::Popup &&
                 !w->testAttribute(Qt::WA_DontShowOnScreen)) {
                 ADD_FAILURE() << "a window is still visible: " << w->objectName().toStdString()
                               << " (" << w->metaObject()->className() << ")";
                 w->hide();
             }
-            if (w->isVisible() && (w->windowFlags() & Qt::Popup))
+            if (w->isVisible() && w->windowType() == Qt::Popup)
                 w->close();
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
