@@ -11,6 +11,7 @@
 #include "SqlScript.h"
 
 #include "db/DatabaseError.h"
+#include "db/Params.h"
 #include "db/sqlite/SqliteDriver.h"
 #include "erpdb.h"
 
@@ -40,14 +41,6 @@ const char* kUsage =
     "              [-D COLUMN]... [--translate] [--csv] [STATEMENT]\n"
     "Runs Oracle-dialect statements on an ERP database; without STATEMENT reads them from\n"
     "standard input (';' at the end of a line or a line with '/' ends one).\n";
-
-bool sameNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) ==
-                      std::toupper(static_cast<unsigned char>(y));
-           });
-}
 
 std::pair<std::string, db::Variant> parseBind(const std::string& spec)
 {
@@ -147,7 +140,7 @@ void run(db::sqlite::SqliteConnection& connection, const Options& options,
         for (int i = 0; i < statement->columnCount(); ++i) {
             const std::string column = statement->column(i).name;
             const bool asDate = std::any_of(options.dateColumns.begin(), options.dateColumns.end(),
-                                            [&](const std::string& c) { return sameNoCase(c, column); });
+                                            [&](const std::string& c) { return db::sameName(c, column); });
             row.push_back(shown(statement->value(i), asDate));
         }
         rows.push_back(std::move(row));

@@ -1,6 +1,7 @@
 #include "Driver.h"
 
 #include "DatabaseError.h"
+#include "Params.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,14 +10,6 @@
 namespace db {
 
 namespace {
-
-bool equalsNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 std::string upper(std::string_view s)
 {
@@ -52,7 +45,7 @@ void Statement::bind(std::string_view name, const Variant& value)
     if (!name.empty() && name.front() == ':')
         name.remove_prefix(1);
     for (const auto& known : m_parameterNames) {
-        if (equalsNoCase(known, name)) {
+        if (sameName(known, name)) {
             // Oracle treats the empty string as NULL.
             if (value.type() == Variant::Type::Text && value.toText().empty())
                 doBind(known, Variant());
@@ -115,7 +108,7 @@ std::string ParamList::value(std::string_view name) const
 {
     for (const auto& line : m_lines) {
         const auto eq = line.find('=');
-        if (eq != std::string::npos && equalsNoCase(std::string_view(line).substr(0, eq), name))
+        if (eq != std::string::npos && sameName(std::string_view(line).substr(0, eq), name))
             return line.substr(eq + 1);
     }
     return {};
@@ -125,7 +118,7 @@ bool ParamList::contains(std::string_view name) const
 {
     return std::any_of(m_lines.begin(), m_lines.end(), [&](const std::string& line) {
         const auto eq = line.find('=');
-        return eq != std::string::npos && equalsNoCase(std::string_view(line).substr(0, eq), name);
+        return eq != std::string::npos && sameName(std::string_view(line).substr(0, eq), name);
     });
 }
 
