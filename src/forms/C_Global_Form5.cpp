@@ -1,6 +1,7 @@
 #include "C_Global_Form5.h"
 
-#include "ui/Bevel.h"
+#include "U_BarraFerramentas.h"
+
 #include "ui/Panel.h"
 #include "ui/ToolBar.h"
 
@@ -36,28 +37,11 @@ TF_Global_Form5::TF_Global_Form5(QWidget* owner, std::string name,
     setPalette(pal);
     resize(398, 210);
 
-    Panel_ToolBar = new ui::Panel(this, "Panel_ToolBar");
-    Panel_ToolBar->resize(width(), 37);
-    Panel_ToolBar->setBevelOuter(ui::Panel::Bevel::None);
-    Panel_ToolBar->setColor(Qt::white);
-    Panel_ToolBar->setAlign(ui::Align::Top);
-
-    Bevel_Panel = new ui::Bevel(Panel_ToolBar, "Bevel_Panel", ui::Bevel::Shape::BottomLine);
-    Bevel_Panel->resize(width(), 3);
-    Bevel_Panel->setAlign(ui::Align::Bottom);
-
-    Panel_TopToolBar = new ui::Panel(Panel_ToolBar, "Panel_TopToolBar");
-    Panel_TopToolBar->resize(width(), 5);
-    Panel_TopToolBar->setBevelOuter(ui::Panel::Bevel::None);
-    Panel_TopToolBar->setColor(Qt::white);
-    Panel_TopToolBar->setAlign(ui::Align::Top);
-
-    ToolBar1 = new ui::ToolBar(Panel_ToolBar, "ToolBar1");
-    ToolBar1->resize(width(), 30);
-    ToolBar1->setButtonHeight(26);
-    ToolBar1->setButtonWidth(70);
-    ToolBar1->setColor(Qt::white);
-    ToolBar1->setAlign(ui::Align::Top);
+    TBarraFerramentas barra = MontaBarraFerramentas(*this, "ToolBar1");
+    Panel_ToolBar = barra.Panel_ToolBar;
+    Bevel_Panel = barra.Bevel_Panel;
+    Panel_TopToolBar = barra.Panel_TopToolBar;
+    ToolBar1 = barra.ToolBar;
 
     Panel_Separator_1 = new ui::Panel(ToolBar1, "Panel_Separator_1");
     Panel_Separator_1->resize(1, 26);

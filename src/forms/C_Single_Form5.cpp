@@ -1,5 +1,7 @@
 #include "C_Single_Form5.h"
 
+#include "U_BarraFerramentas.h"
+
 #include "ui/Application.h"
 #include "ui/DataGrid.h"
 #include "ui/LangDispatcher.h"
@@ -60,20 +62,7 @@ TF_Single_Form5::TF_Single_Form5(QWidget* owner, std::string name,
 ui::SpeedButton* TF_Single_Form5::addToolButton(std::string name, const QString& caption,
                                                 const QString& hint)
 {
-    auto* button = new ui::SpeedButton(ToolBar1, std::move(name), caption);
-    button->resize(65, 26);
-    button->setFlat(true);
-    button->setToolTip(hint);
-    QFont font = designFont();
-    font.setBold(true);
-    button->setFont(font);
-    QPalette pal = button->palette();
-    pal.setColor(QPalette::ButtonText, QColor(0, 0, 128));
-    pal.setColor(QPalette::WindowText, QColor(0, 0, 128));
-    button->setPalette(pal);
-    button->show();
-    ToolBar1->arrangeChildren();
-    return button;
+    return CriaBotaoBarra(*ToolBar1, std::move(name), caption, hint);
 }
 
 void TF_Single_Form5::B_SairClick(ui::Component&)
