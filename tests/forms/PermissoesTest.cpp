@@ -12,7 +12,6 @@ class Permissoes : public testsupport::ErpTest
 protected:
     void givenPermission(int noInsert, int noUpdate, int noDelete)
     {
-        exec("INSERT INTO korta.USUARIO (USERNAME, NOME) VALUES ('TESTE', 'Teste')");
         exec("INSERT INTO korta.PERMISSAO_USUARIO VALUES ('TESTE', " + std::to_string(noInsert)
              + ", " + std::to_string(noUpdate) + ", " + std::to_string(noDelete) + ")");
     }
