@@ -20,6 +20,14 @@ std::vector<std::string> chainWith(std::vector<std::string> chain, const char* o
     return chain;
 }
 
+bool guardaEnter(const ui::Component& control, const QStringList& classes)
+{
+    for (const QString& c : classes)
+        if (control.inheritsClass(c.toStdString()))
+            return true;
+    return false;
+}
+
 } // namespace
 
 TF_Single_Form5::TF_Single_Form5(QWidget* owner, std::string name,
@@ -93,20 +101,22 @@ QStringList TF_Single_Form5::enterKeepingClasses() const
 
 bool TF_Single_Form5::keepsEnter(const ui::Component& control) const
 {
-    for (const QString& c : enterKeepingClasses())
-        if (control.inheritsClass(c.toStdString()))
-            return true;
-    return false;
+    return guardaEnter(control, enterKeepingClasses());
 }
 
 void TF_Single_Form5::FormKeyPress(ui::Component&, char16_t& key)
 {
+    AplicaRegraEnter(*this, key, enterKeepingClasses());
+}
+
+void AplicaRegraEnter(ui::Form& form, char16_t& key, const QStringList& classesQueGuardamEnter)
+{
     if (key != 13)
         return;
-    ui::Control* active = activeControl();
-    if (!active || !keepsEnter(*active)) {
+    ui::Control* active = form.activeControl();
+    if (!active || !guardaEnter(*active, classesQueGuardamEnter)) {
         key = 0;
-        selectNext(active, true, true);
+        form.selectNext(active, true, true);
         return;
     }
     if (active->inheritsClass("TDBGrid")) {

@@ -61,3 +61,10 @@ public:
 protected:
     ui::LangTable* siLang_F_Single_Form5;
 };
+
+// The Enter rule, for every base form that handles Enter in its onKeyPress: in a control that
+// is not of one of `classesQueGuardamEnter` (ancestors count) the key is swallowed and the
+// focus moves to the next control in tab order; in a data grid the selected column moves one
+// to the right, wrapping to the first, and the key goes on; other Enter-keeping controls get
+// the key untouched. Any other key passes unchanged.
+void AplicaRegraEnter(ui::Form& form, char16_t& key, const QStringList& classesQueGuardamEnter);

@@ -1,0 +1,464 @@
+#include "C_DetailGridComum.h"
+
+#include "C_Single_Form5.h"
+#include "U_BarraFerramentas.h"
+#include "U_ClausulasSql.h"
+#include "U_Permissoes.h"
+
+#include "data/U_Rotinas.h"
+#include "db/DataSource.h"
+#include "db/Database.h"
+#include "db/Query.h"
+#include "ui/DataGrid.h"
+#include "ui/Dialogs.h"
+#include "ui/GridColumn.h"
+#include "ui/LangDispatcher.h"
+#include "ui/LangTable.h"
+#include "ui/MenuItem.h"
+#include "ui/PopupMenu.h"
+#include "ui/SpeedButton.h"
+#include "ui/WaitCursor.h"
+
+#include <stdexcept>
+
+namespace {
+
+const char* const PerguntaExcluir = "Deseja excluir registro?";
+const char* const PerguntaGravar = "Dados alterados. Deseja gravar o registro?";
+
+std::vector<std::string> comClasse(std::vector<std::string> chain, std::string classe)
+{
+    chain.push_back(std::move(classe));
+    return chain;
+}
+
+bool editando(const db::Query& q)
+{
+    return q.state() == db::DataState::Insert || q.state() == db::DataState::Edit;
+}
+
+// Undoes a change on every path out of a scope.
+template <class F>
+class AoSair
+{
+public:
+    explicit AoSair(F f) : m_f(std::move(f)) {}
+    ~AoSair() { m_f(); }
+    AoSair(const AoSair&) = delete;
+    AoSair& operator=(const AoSair&) = delete;
+
+private:
+    F m_f;
+};
+
+} // namespace
+
+TDetailGridComum::TDetailGridComum(QWidget* owner, std::string name,
+                                   std::vector<std::string> classChain, std::string classe,
+                                   TVarianteDetailGrid variante, std::string nomeTabelaTraducao)
+    : ui::Form(owner, std::move(name), comClasse(std::move(classChain), std::move(classe))),
+      m_variante(std::move(variante))
+{
+    setCaption(m_variante.legenda);
+    Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+    if (!m_variante.bordaAjustavel)
+        flags |= Qt::MSWindowsFixedSizeDialogHint;
+    setWindowFlags(flags);
+    resize(m_variante.largura, m_variante.altura);
+    setKeyPreview(true);
+
+    TBarraFerramentas barra = MontaBarraFerramentas(*this, "ToolBar1");
+    Panel_ToolBar = barra.Panel_ToolBar;
+    Bevel_Panel = barra.Bevel_Panel;
+    Panel_TopToolBar = barra.Panel_TopToolBar;
+    ToolBar1 = barra.ToolBar;
+    const int largura = m_variante.larguraBotao;
+    if (m_variante.separadores)
+        CriaSeparadorBarra(*ToolBar1, "Template_Separator1", ui::ToolSeparator::Style::Separator);
+    B_Novo = CriaBotaoBarra(*ToolBar1, "B_Novo", QStringLiteral("&Novo"), m_variante.dicaNovo,
+                            largura);
+    B_Grava = CriaBotaoBarra(*ToolBar1, "B_Grava", QStringLiteral("&Grava"),
+                             m_variante.dicaGrava, largura);
+    if (m_variante.separadores)
+        CriaSeparadorBarra(*ToolBar1, "Template_Separator2", ui::ToolSeparator::Style::Divider);
+    B_Sair = CriaBotaoBarra(*ToolBar1, "B_Sair", QStringLiteral("&Sair"), m_variante.dicaSair,
+                            largura);
+
+    PopupMenu1 = new ui::PopupMenu(this, "PopupMenu1");
+    Novo1 = new ui::MenuItem(PopupMenu1, "Novo1", QStringLiteral("&Novo"),
+                             QKeySequence(Qt::Key_Insert));
+    Grava1 = new ui::MenuItem(PopupMenu1, "Grava1", QStringLiteral("&Grava"),
+                              QKeySequence(Qt::CTRL | Qt::Key_S));
+    N1 = new ui::MenuItem(PopupMenu1, "N1", QStringLiteral("-"));
+    Sair1 = new ui::MenuItem(PopupMenu1, "Sair1", QStringLiteral("&Sair"),
+                             QKeySequence(Qt::Key_Escape));
+    setPopupMenu(PopupMenu1);
+
+    PopupMenu2 = new ui::PopupMenu(this, "PopupMenu2");
+    Adiciona1 = new ui::MenuItem(PopupMenu2, "Adiciona1", QStringLiteral("&Adiciona"),
+                                 QKeySequence(Qt::Key_Insert));
+    Modifica1 = new ui::MenuItem(PopupMenu2, "Modifica1", QStringLiteral("&Modifica"),
+                                 m_variante.atalhoModifica1);
+    Exclui1 = new ui::MenuItem(PopupMenu2, "Exclui1", QStringLiteral("&Exclui"),
+                               QKeySequence(Qt::CTRL | Qt::Key_Delete));
+
+    m_traducao = new ui::LangTable(this, std::move(nomeTabelaTraducao));
+    const auto traduz = [this](const char* componente, const char* pt, const char* es,
+                               const char* en) {
+        m_traducao->addTranslation(componente, "Caption", QString::fromUtf8(pt),
+                                   QString::fromUtf8(es), QString::fromUtf8(en));
+    };
+    if (m_variante.traduzBotoes) {
+        traduz("B_Novo", "&Novo", "&Nuevo", "&New");
+        traduz("B_Sair", "&Sair", "&Salir", "E&xit");
+    }
+    traduz("Novo1", "&Novo", "&Nuevo", "&New");
+    traduz("Sair1", "&Sair", "&Salir", "E&xit");
+    traduz("Adiciona1", "&Adiciona", "&Añade", "&Adds");
+    traduz("Exclui1", "&Exclui", "&Borra", "&Delete");
+    m_traducao->addString("IDS_0", QString::fromUtf8(PerguntaExcluir),
+                          QStringLiteral("Desea borrar el registro?"),
+                          QStringLiteral("Do you delete record?"));
+    m_traducao->addString("IDS_1", QString::fromUtf8(PerguntaGravar),
+                          QStringLiteral("Desea gravar el registro?"),
+                          QStringLiteral("Do you save record?"));
+    m_traducao->setDispatcher(ui::LangDispatcher::main());
+
+    onCreate = [this](ui::Component& s) { FormCreate(s); };
+    onShow = [this](ui::Component& s) { FormShow(s); };
+    onActivate = [this](ui::Component& s) { FormActivate(s); };
+    onClose = [this](ui::Component& s, ui::CloseAction& a) { FormClose(s, a); };
+    onKeyPress = [this](ui::Component& s, char16_t& key) { FormKeyPress(s, key); };
+    B_Novo->onClick = [this](ui::Component& s) { B_NovoClick(s); };
+    B_Grava->onClick = [this](ui::Component& s) { B_GravaClick(s); };
+    B_Sair->onClick = [this](ui::Component& s) { B_SairClick(s); };
+    Novo1->onClick = [this](ui::Component& s) { Novo1Click(s); };
+    Grava1->onClick = [this](ui::Component& s) { Grava1Click(s); };
+    Sair1->onClick = [this](ui::Component& s) { Sair1Click(s); };
+}
+
+QString TDetailGridComum::pergunta(const char* nome, const char* textoFixo) const
+{
+    const QString fixo = QString::fromUtf8(textoFixo);
+    return m_variante.perguntasDaTabela ? m_traducao->string(nome, fixo) : fixo;
+}
+
+// --- entry points
+
+void TDetailGridComum::NovoRegistro(db::Query& MTable)
+{
+    MainTable = &MTable;
+    const TPermissoes permissoes = LePermissoes();
+    NO_Insert = permissoes.NO_Insert;
+    NO_Update = permissoes.NO_Update;
+    NO_Delete = permissoes.NO_Delete;
+    desfazBloqueio();
+    SaveObjectsNow = false;
+    Novo();
+    showModal();
+    cancelaEdicao();
+}
+
+void TDetailGridComum::AlteraRegistro(db::Query& MTable)
+{
+    MainTable = &MTable;
+    const TPermissoes permissoes = LePermissoes();
+    NO_Insert = permissoes.NO_Insert;
+    NO_Update = permissoes.NO_Update;
+    NO_Delete = permissoes.NO_Delete;
+    if (!onShow && SavedObjectsCount > 0)
+        onShow = SavedObjects[0].OnShow;
+    SaveObjectsNow = NO_Update;
+    Altera();
+    showModal();
+    cancelaEdicao();
+}
+
+void TDetailGridComum::ConsultaRegistro(db::Query& MTable)
+{
+    MainTable = &MTable;
+    ui::Control* const botoes[] = {B_Grava, B_Novo};
+    ui::MenuItem* const itens[] = {Grava1, Novo1};
+    const bool botaoAtivo[] = {B_Grava->isEnabled(), B_Novo->isEnabled()};
+    const bool itemAtivo[] = {Grava1->isEnabled(), Novo1->isEnabled()};
+    for (int i = 0; i < 2; ++i) {
+        botoes[i]->asWidget()->setEnabled(false);
+        itens[i]->setEnabled(false);
+    }
+    AoSair devolve([&] {
+        const bool restaura = m_variante.consultaRestauraEstados;
+        for (int i = 0; i < 2; ++i) {
+            botoes[i]->asWidget()->setEnabled(restaura ? botaoAtivo[i] : true);
+            itens[i]->setEnabled(restaura ? itemAtivo[i] : true);
+        }
+    });
+    showModal();
+}
+
+void TDetailGridComum::ExcluiComResposta(db::Query& MTable, bool perguntar, int retorno)
+{
+    const int resposta =
+        perguntar ? ui::Dialogs::confirm(pergunta("IDS_0", PerguntaExcluir),
+                                         ui::MessageButtons::YesNo, this)
+                  : retorno;
+    if (resposta != ui::mrYes)
+        return;
+    MainTable = &MTable;
+    try {
+        db::TransactionGuard transacao(db::Database::byName(MainTable->databaseName()));
+        MainTable->remove();
+        MainTable->applyUpdates();
+        if (OnCommit)
+            OnCommit(1);
+        transacao.commit();
+    } catch (...) {
+        Cancela();
+        throw;
+    }
+    MainTable->commitUpdates();
+}
+
+void TDetailGridComum::cancelaEdicao()
+{
+    if (MainTable && editando(*MainTable))
+        MainTable->cancel();
+}
+
+// --- record operations
+
+void TDetailGridComum::Novo()
+{
+    MainTable->insert();
+}
+
+void TDetailGridComum::Altera()
+{
+    MainTable->edit();
+}
+
+void TDetailGridComum::Grava()
+{
+    if (!m_variante.saidaNosChamadores)
+        ExecutaOnExit();
+    GravaNaTransacao();
+}
+
+void TDetailGridComum::GravaNaTransacao()
+{
+    try {
+        // Commits whatever transaction is open, also one the caller started.
+        db::TransactionGuard transacao(db::Database::byName(MainTable->databaseName()));
+        MainTable->post();
+        MainTable->applyUpdates();
+        if (OnCommit)
+            OnCommit(0);
+        transacao.commit();
+    } catch (...) {
+        // The guard has rolled back by now; the cache still holds the row for correction.
+        Altera();
+        throw;
+    }
+    MainTable->commitUpdates();
+}
+
+void TDetailGridComum::Cancela()
+{
+    MainTable->cancelUpdates();
+}
+
+void TDetailGridComum::ExecutaOnExit()
+{
+    ui::Control* ativo = activeControl();
+    ui::Control* dbEdit = ativo && ativo->inheritsClass("TDBEdit") ? ativo : nullptr;
+    ui::NotifyEvent saida;
+    if (dbEdit) {
+        saida = dbEdit->onExit;
+        dbEdit->onExit = nullptr;
+    }
+    // Whatever happens below, the edit gets its handler and the focus back.
+    AoSair devolve([&] {
+        if (dbEdit)
+            dbEdit->onExit = saida;
+        ui::Control* volta = m_variante.saidaSoDeDBEdit ? dbEdit : ativo;
+        if (volta && volta->canFocus())
+            volta->focus();
+    });
+    // Leaving the control writes its text to the field, without the handler taken away above.
+    if (!m_variante.saidaSoDeDBEdit || dbEdit)
+        setActiveControl(nullptr);
+    if (saida)
+        saida(*dbEdit);
+}
+
+void TDetailGridComum::OrdenaPelaColuna(ui::GridColumn& coluna)
+{
+    ui::WaitCursor ampulheta;
+    auto* grade = qobject_cast<ui::DataGrid*>(coluna.parent());
+    db::DataSource* fonte = grade ? grade->dataSource() : nullptr;
+    db::Query* consulta = fonte ? fonte->dataSet() : nullptr;
+    if (!consulta)
+        throw std::logic_error("The column " + coluna.fieldName() + " has no query to order");
+    ReescreveOrdenacao(consulta->sql(), coluna.fieldName(), {},
+                       AcrescentaMarcadorWhere::SeNaoHaviaOrderBy);
+    consulta->open();
+}
+
+// --- read-only lock
+
+void TDetailGridComum::aplicaBloqueio()
+{
+    // Locking twice in a row must not record the locked states as the ones to give back.
+    desfazBloqueio();
+    SavedObjects[0] = TSavedObject{this, className(), isEnabled(), false, onShow};
+    onShow = nullptr;
+    SavedObjectsCount = 1;
+    const auto registra = [this](ui::Component* c, bool ativo, bool somenteLeitura) {
+        if (SavedObjectsCount >= static_cast<int>(SavedObjects.size()))
+            throw std::length_error("Too many components to lock on " + name());
+        SavedObjects[static_cast<std::size_t>(SavedObjectsCount++)] =
+            TSavedObject{c->object(), c->className(), ativo, somenteLeitura, {}};
+    };
+    for (ui::Component* c : components()) {
+        const std::string& classe = c->className();
+        if (classe == "TSpeedButton" && c != B_Sair) {
+            auto* botao = static_cast<ui::SpeedButton*>(c);
+            registra(c, botao->isEnabled(), false);
+            botao->setEnabled(false);
+        } else if (classe == "TMenuItem" && c != Sair1) {
+            auto* item = static_cast<ui::MenuItem*>(c);
+            registra(c, item->isEnabled(), false);
+            item->setEnabled(false);
+        } else if (classe == "TDBGrid") {
+            auto* grade = static_cast<ui::DataGrid*>(c);
+            registra(c, grade->isEnabled(), grade->isReadOnly());
+            grade->setReadOnly(true);
+        }
+    }
+}
+
+void TDetailGridComum::desfazBloqueio()
+{
+    for (int i = 0; i < SavedObjectsCount; ++i) {
+        TSavedObject& salvo = SavedObjects[static_cast<std::size_t>(i)];
+        if (i == 0) {
+            onShow = salvo.OnShow;
+        } else if (salvo.SavedClass == "TSpeedButton") {
+            if (auto* botao = qobject_cast<ui::SpeedButton*>(salvo.SavedObject))
+                botao->setEnabled(salvo.Enabled);
+        } else if (salvo.SavedClass == "TMenuItem") {
+            if (auto* item = qobject_cast<ui::MenuItem*>(salvo.SavedObject))
+                item->setEnabled(salvo.Enabled);
+        } else if (salvo.SavedClass == "TDBGrid") {
+            if (auto* grade = qobject_cast<ui::DataGrid*>(salvo.SavedObject))
+                grade->setReadOnly(salvo.ReadOnly);
+        }
+        salvo = TSavedObject{};
+    }
+    SavedObjectsCount = 0;
+}
+
+// --- handlers
+
+void TDetailGridComum::B_NovoClick(ui::Component& sender)
+{
+    if (m_variante.saidaNosChamadores)
+        ExecutaOnExit();
+    Grava();
+    Novo();
+    // The derived screen prepares the new row as on its first show.
+    if (onShow)
+        onShow(sender);
+}
+
+void TDetailGridComum::B_GravaClick(ui::Component&)
+{
+    if (m_variante.saidaNosChamadores)
+        ExecutaOnExit();
+    Grava();
+    close();
+}
+
+void TDetailGridComum::B_SairClick(ui::Component&)
+{
+    close();
+}
+
+void TDetailGridComum::Novo1Click(ui::Component&)
+{
+    B_Novo->click();
+}
+
+void TDetailGridComum::Grava1Click(ui::Component&)
+{
+    B_Grava->click();
+}
+
+void TDetailGridComum::Sair1Click(ui::Component&)
+{
+    B_Sair->click();
+}
+
+void TDetailGridComum::FormCreate(ui::Component&)
+{
+    OnCommit = [](int) {};
+    if (m_variante.primeiroCampoDoDesenho)
+        FirstTabField = activeControl();
+    else
+        SavedObjectsCount = 0;
+}
+
+void TDetailGridComum::FormShow(ui::Component&)
+{
+    if (!FirstTabField)
+        return;
+    if (!m_variante.focoInicialTolerante) {
+        if (FirstTabField->canFocus())
+            FirstTabField->focus();
+        return;
+    }
+    if (!FirstTabField->canFocus()) // enabled included
+        return;
+    try {
+        FirstTabField->focus();
+    } catch (...) {
+        // Focusing the first field is a courtesy; the screen opens all the same.
+    }
+}
+
+void TDetailGridComum::FormActivate(ui::Component&)
+{
+    if (!SaveObjectsNow)
+        return;
+    show();
+    raise();
+    aplicaBloqueio();
+    SaveObjectsNow = false;
+}
+
+void TDetailGridComum::FormClose(ui::Component&, ui::CloseAction& action)
+{
+    if (!MainTable || NO_Update || !MainTable->cachedUpdates())
+        return;
+    if (m_variante.saidaNosChamadores && editando(*MainTable))
+        ExecutaOnExit();
+    if (!MainTable->updatesPending() && !RegistroAlterado(MainTable))
+        return;
+    switch (ui::Dialogs::confirm(pergunta("IDS_1", PerguntaGravar),
+                                 ui::MessageButtons::YesNoCancel, this)) {
+    case ui::mrYes:
+        Grava(); // a failing save keeps the form open
+        break;
+    case ui::mrNo:
+        Cancela();
+        break;
+    default:
+        action = ui::CloseAction::None;
+        break;
+    }
+}
+
+void TDetailGridComum::FormKeyPress(ui::Component&, char16_t& key)
+{
+    AplicaRegraEnter(*this, key, {QStringLiteral("TDBGrid"), QStringLiteral("TCustomMemo")});
+}

@@ -1,0 +1,182 @@
+#pragma once
+// What the two record editors, TF_DetailGrid2 and TF_DetailGrid5, share: the toolbar, the
+// popup menus, the entry points that open the caller's row modally, saving and deleting inside
+// one transaction, the read-only lock for a user without change permission and the
+// unsaved-changes question on close. Screens derive from TF_DetailGrid2 or TF_DetailGrid5,
+// never from this class; the differences between the two are the TVarianteDetailGrid each
+// passes in.
+//
+// The editor owns no data: MainTable is the caller's query (cached updates on, an update
+// object with insert, modify and delete statements), edited in place.
+//
+//     Q.setCachedUpdates(true);
+//     Q.setUpdateObject(&UPD);            // insert/modify/delete statements
+//     Q.afterInsert = defaults;           // defaults of a new row
+//     Q.beforePost = validations;         // throwing stops the save
+//     editor->NovoRegistro(Q);            // modal; a row still in insert/edit is cancelled after
+//
+// Saving (Grava) and deleting start a transaction unless one is open, post or delete the row,
+// apply the cached updates, run OnCommit (0 saving, 1 deleting) and commit whatever
+// transaction is open, the caller's included; then the cached updates are marked committed.
+// On failure the transaction is rolled back and the error rethrown: a save leaves the row in
+// edit state for correction, a delete cancels every pending cached update.
+//
+// Read-only lock: when AlteraRegistro finds the user may not change (NO_Update), the next
+// activation of the form disables every component whose class is exactly "TSpeedButton"
+// (except B_Sair) or "TMenuItem" (except Sair1) and makes every "TDBGrid" read-only, and takes
+// the form's onShow away; descendants of those classes and edit controls stay as they are.
+// The recorded states come back at the next NovoRegistro on the same instance.
+//
+// Handlers are virtual and bound in the constructor; a derived screen overrides one and calls
+// the inherited version as its first step.
+
+#include "ui/Form.h"
+
+#include <QKeySequence>
+#include <QPointer>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace db {
+class Query;
+}
+
+namespace ui {
+class Bevel;
+class DataGrid;
+class GridColumn;
+class LangTable;
+class MenuItem;
+class Panel;
+class PopupMenu;
+class SpeedButton;
+class ToolBar;
+} // namespace ui
+
+// A component's state before the read-only lock; entry 0 holds the form's show handler.
+struct TSavedObject
+{
+    QPointer<QObject> SavedObject;
+    std::string SavedClass;
+    bool Enabled = false;
+    bool ReadOnly = false;
+    ui::NotifyEvent OnShow;
+};
+using TSavedObjects = std::array<TSavedObject, 513>;
+
+// How one editor base looks and behaves where the two differ.
+struct TVarianteDetailGrid
+{
+    QString legenda;
+    int largura = 0;
+    int altura = 0;
+    bool bordaAjustavel = false;
+    int larguraBotao = 65;
+    bool separadores = false; // Template_Separator1 before B_Novo, Template_Separator2 before B_Sair
+    QString dicaNovo, dicaGrava, dicaSair;
+    QKeySequence atalhoModifica1;
+    bool traduzBotoes = false;        // the table holds the captions of B_Novo and B_Sair
+    bool perguntasDaTabela = false;   // questions read from IDS_0/IDS_1, else fixed Portuguese
+    // ExecutaOnExit runs in B_NovoClick, B_GravaClick and FormClose (while editing) instead of
+    // inside Grava.
+    bool saidaNosChamadores = false;
+    // ExecutaOnExit leaves the active control and gives it the focus back only for a TDBEdit.
+    bool saidaSoDeDBEdit = false;
+    bool consultaRestauraEstados = false; // ConsultaRegistro restores instead of enabling
+    bool focoInicialTolerante = false;    // FormShow ignores a failure to focus FirstTabField
+    bool primeiroCampoDoDesenho = false;  // FormCreate takes FirstTabField from activeControl()
+};
+
+class TDetailGridComum : public ui::Form
+{
+    Q_OBJECT
+public:
+    ui::Panel* Panel_ToolBar;
+    ui::Bevel* Bevel_Panel;
+    ui::Panel* Panel_TopToolBar;
+    ui::ToolBar* ToolBar1;
+    ui::SpeedButton* B_Novo;
+    ui::SpeedButton* B_Grava;
+    ui::SpeedButton* B_Sair;
+    ui::PopupMenu* PopupMenu1;
+    ui::MenuItem* Novo1;
+    ui::MenuItem* Grava1;
+    ui::MenuItem* N1;
+    ui::MenuItem* Sair1;
+    ui::PopupMenu* PopupMenu2;
+    ui::MenuItem* Adiciona1;
+    ui::MenuItem* Modifica1;
+    ui::MenuItem* Exclui1;
+
+    db::Query* MainTable = nullptr;
+    ui::Control* FirstTabField = nullptr;
+    bool NO_Insert = false;
+    bool NO_Update = false;
+    bool NO_Delete = false;
+    // Runs inside the save (0) and delete (1) transactions, after the cached updates were
+    // applied and before the commit; throwing rolls everything back.
+    std::function<void(int)> OnCommit;
+
+    // Insert a row into MTable and edit it modally.
+    void NovoRegistro(db::Query& MTable);
+    // Edit MTable's current row modally; read-only (lock) when the user may not change.
+    void AlteraRegistro(db::Query& MTable);
+    // Show MTable's current row modally with saving disabled; the row is not put in edit.
+    void ConsultaRegistro(db::Query& MTable);
+
+    virtual void Novo();
+    virtual void Altera();
+    virtual void Grava();
+    virtual void Cancela();
+    // Makes the text being typed reach its field and runs the focused data-aware edit's exit
+    // handler exactly once; the focus comes back, also when that handler throws.
+    virtual void ExecutaOnExit();
+
+    virtual void B_NovoClick(ui::Component& sender);
+    virtual void B_GravaClick(ui::Component& sender);
+    virtual void B_SairClick(ui::Component& sender);
+    virtual void Novo1Click(ui::Component& sender);
+    virtual void Grava1Click(ui::Component& sender);
+    virtual void Sair1Click(ui::Component& sender);
+    virtual void FormCreate(ui::Component& sender);
+    virtual void FormShow(ui::Component& sender);
+    virtual void FormActivate(ui::Component& sender);
+    virtual void FormClose(ui::Component& sender, ui::CloseAction& action);
+    virtual void FormKeyPress(ui::Component& sender, char16_t& key);
+
+    // Entries of the read-only lock in use (entry 0 included); 0 when no lock is recorded.
+    int savedObjectsCount() const { return SavedObjectsCount; }
+
+protected:
+    // classChain: the derived screens' classes, most derived first; `classe` the base's own
+    // ("TF_DetailGrid5"), which follows them.
+    TDetailGridComum(QWidget* owner, std::string name, std::vector<std::string> classChain,
+                     std::string classe, TVarianteDetailGrid variante,
+                     std::string nomeTabelaTraducao);
+
+    // Deletes MTable's current row when the answer (asked when `pergunta`, else `retorno`)
+    // is Yes.
+    void ExcluiComResposta(db::Query& MTable, bool pergunta, int retorno);
+    // Post, apply, OnCommit(0) and commit in one transaction.
+    void GravaNaTransacao();
+    // Orders the grid's query by the column (ascending), keeping its filter.
+    void OrdenaPelaColuna(ui::GridColumn& coluna);
+
+    ui::LangTable* tabelaTraducao() const { return m_traducao; }
+
+private:
+    QString pergunta(const char* nome, const char* textoFixo) const;
+    void cancelaEdicao();
+    void aplicaBloqueio();
+    void desfazBloqueio();
+
+    TVarianteDetailGrid m_variante;
+    ui::LangTable* m_traducao;
+    TSavedObjects SavedObjects;
+    int SavedObjectsCount = 0;
+    bool SaveObjectsNow = false;
+};
