@@ -1,0 +1,61 @@
+#include "C_Consult_Form5.h"
+
+#include "U_BarraFerramentas.h"
+#include "U_ClausulasSql.h"
+
+#include "ui/DataGrid.h"
+#include "ui/GridColumn.h"
+#include "ui/PrintDialog.h"
+#include "ui/SpeedButton.h"
+#include "ui/ToolBar.h"
+#include "ui/WaitCursor.h"
+
+namespace {
+
+std::vector<std::string> chainWith(std::vector<std::string> chain, const char* own)
+{
+    chain.emplace_back(own);
+    return chain;
+}
+
+} // namespace
+
+TF_Consult_Form5::TF_Consult_Form5(QWidget* owner, std::string name,
+                                   std::vector<std::string> classChain)
+    : TF_Single_Form5(owner, std::move(name), chainWith(std::move(classChain), "TF_Consult_Form5"))
+{
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    setCaption(QStringLiteral("F_Consult_Form5"));
+    B_Sair->setToolTip(QStringLiteral("Fechar a janela"));
+
+    ToolButton1 = CriaSeparadorBarra(*ToolBar1, "ToolButton1", ui::ToolSeparator::Style::Divider);
+    B_Localiza = addToolButton("B_Localiza", QStringLiteral("&Localizar"),
+                               QStringLiteral("Localiza um registro"));
+    b_detalhe = addToolButton("b_detalhe", QStringLiteral("&Detalhes"),
+                              QStringLiteral("Exibir detalhes do item selecionado"));
+    b_imprime = addToolButton("b_imprime", QStringLiteral("&Imprime"),
+                              QStringLiteral("Imprimir os dados da consulta"));
+    b_grafico = addToolButton("b_grafico", QStringLiteral("&Gráfico"),
+                              QStringLiteral("Exibir o gráfico da consulta"));
+    b_grafico->hide();
+    ToolBar1->arrangeChildren();
+    PrintDialog1 = new ui::PrintDialog(this, "PrintDialog1");
+
+    B_Localiza->onClick = [this](ui::Component& s) { B_LocalizaClick(s); };
+}
+
+void TF_Consult_Form5::B_LocalizaClick(ui::Component&)
+{
+    setActiveControl(nullptr);
+}
+
+void TF_Consult_Form5::CliqueTitulo(ui::DataGrid& sender, ui::GridColumn& Column)
+{
+    ui::WaitCursor ampulheta;
+    db::DataSource* fonte = sender.dataSource();
+    db::Query* q = fonte ? fonte->dataSet() : nullptr;
+    if (!q)
+        return;
+    ReescreveOrdenacao(q->sql(), Column.fieldName(), {}, AcrescentaMarcadorWhere::SeNaoHaviaOrderBy);
+    q->open();
+}
