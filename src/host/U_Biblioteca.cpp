@@ -9,6 +9,7 @@
 #include "db/odbc/OdbcDriver.h"
 #endif
 #include "errors/U_Erro.h"
+#include "lookup/U_DialogosPesquisa.h"
 #include "report/Interaction.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
@@ -185,7 +186,7 @@ void IniciaBiblioteca()
     if (!ui::Application::instance())
         g_aplicacao = std::make_unique<ui::Application>();
 
-    // The lookup dialogs join here, before the error dialog, as they become part of the build.
+    CriaDialogosPesquisa();
     CriaF_Erro();
     g_dataModule = std::make_unique<TDataModule_Library>();
     DataModule_Library = g_dataModule.get();
@@ -252,7 +253,8 @@ void EncerraBiblioteca()
     if (g_estado != EstadoBiblioteca::Sincronizada)
         exigeEstado(EstadoBiblioteca::Carregada, "LibExit");
 
-    // The lookup dialogs are freed here, before the error dialog, once they exist.
+    // F_PesquisaGlobal5Report is left to the application object.
+    LiberaDialogosPesquisa();
     LiberaF_Erro();
     DataModule_Library = nullptr;
     g_dataModule.reset(); // lets go of the host's connection without closing it

@@ -1,7 +1,8 @@
 #pragma once
 // The library's life cycle behind its three exported functions.
 //
-//     IniciaBiblioteca();                       // at load: application object, F_Erro, data module
+//     IniciaBiblioteca();                       // at load: application object, lookup dialogs,
+//                                               // F_Erro, data module
 //     SincronizaBanco(&handle);                 // DBSync
 //     AbreSolicitacaoCompra(true);              // ex_solicitacao_compra_usuario, any number of
 //     times EncerraBiblioteca();                      // LibExit, then what the unloading would
@@ -30,9 +31,9 @@ extern QPointer<ui::Form> F_SolicitacaoCompraLote;
 void IniciaBiblioteca();
 void SincronizaBanco(const solcompra_db_handle* database);
 void AbreSolicitacaoCompra(bool modal);
-// LibExit: frees F_Erro and the data module (the host's connection stays open), then the
-// application object with every window it still owns, as unloading would: the library stays
-// mapped after the host unloads it, because Qt keeps pointers into its code.
+// LibExit: frees three lookup dialogs, F_Erro and the data module (the host's connection stays
+// open), then the application object with every window it still owns, as unloading would:
+// the library stays mapped after the host unloads it, because Qt keeps pointers into its code.
 void EncerraBiblioteca();
 
 enum class EstadoBiblioteca { NaoIniciada, Carregada, Sincronizada, Encerrada };

@@ -8,6 +8,10 @@
 #include "db/DatabaseError.h"
 #include "db/Query.h"
 #include "errors/U_Erro.h"
+#include "lookup/U_PesquisaGlobal.h"
+#include "lookup/U_PesquisaGlobal2.h"
+#include "lookup/U_PesquisaGlobal5.h"
+#include "lookup/U_PesquisaGlobal5Report.h"
 #include "ui/Application.h"
 #include "ui/Form.h"
 #include "ui/ScriptedDialogs.h"
@@ -18,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -366,4 +371,42 @@ TEST_F(BibliotecaTest, LibExitFreesTheLibraryAndLeavesTheHostSessionWorking)
     erp.exec("INSERT INTO host_scratch VALUES (2); COMMIT;");
     EXPECT_THROW(AbreSolicitacaoCompra(true), std::logic_error);
     EXPECT_THROW(SincronizaBanco(&handle), std::logic_error);
+}
+
+// --- the shared lookup dialogs
+
+TEST_F(BibliotecaTest, StartUpMakesTheLookupDialogsAndLibExitFreesAllButTheReportOne)
+{
+    ASSERT_NE(F_PesquisaGlobal, nullptr);
+    ASSERT_NE(F_PesquisaGlobal2, nullptr);
+    ASSERT_NE(F_PesquisaGlobal5, nullptr);
+    ASSERT_NE(F_PesquisaGlobal5Report, nullptr);
+    std::vector<ui::Form*> owned = ui::Application::instance()->forms();
+    for (ui::Form* f : std::vector<ui::Form*>{F_PesquisaGlobal, F_PesquisaGlobal2,
+                                              F_PesquisaGlobal5, F_PesquisaGlobal5Report}) {
+        EXPECT_NE(std::find(owned.begin(), owned.end(), f), owned.end()) << f->name();
+        EXPECT_FALSE(f->isVisible()) << f->name();
+    }
+    std::vector<std::string> order;
+    for (ui::Form* f : owned)
+        order.push_back(f->name());
+    EXPECT_LT(std::find(order.begin(), order.end(), "F_PesquisaGlobal5Report"),
+              std::find(order.begin(), order.end(), "F_Erro"));
+
+    // LibExit frees the three before F_Erro; the report one goes with the application object.
+    std::vector<std::string> destroyed;
+    for (ui::Form* f : std::vector<ui::Form*>{F_PesquisaGlobal5Report, F_Erro, F_PesquisaGlobal5,
+                                              F_PesquisaGlobal2, F_PesquisaGlobal})
+        QObject::connect(f, &QObject::destroyed,
+                         [&destroyed, n = f->name()] { destroyed.push_back(n); });
+    SincronizaBanco(&handle);
+    EncerraBiblioteca();
+
+    EXPECT_EQ(destroyed, (std::vector<std::string>{"F_PesquisaGlobal", "F_PesquisaGlobal2",
+                                                   "F_PesquisaGlobal5", "F_Erro",
+                                                   "F_PesquisaGlobal5Report"}));
+    EXPECT_EQ(F_PesquisaGlobal, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal2, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal5, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal5Report, nullptr); // went with the application object
 }
