@@ -203,6 +203,10 @@ void TF_EntryGrid5::FormShow(ui::Component&)
     const TPermissoes permissoes = LePermissoes();
     NO_Insert = permissoes.NO_Insert;
     NO_Delete = permissoes.NO_Delete;
+    // The rules below never enable Exclui for a user who may not delete, but they leave it as
+    // it is; it has to start disabled for that user.
+    if (NO_Delete && !B_Exclui->isHidden())
+        B_Exclui->setEnabled(false);
     MainTable.open();
     Ativa_Desativa_Botoes();
 }
