@@ -869,6 +869,18 @@ TEST_F(DetailGrid5Test, CliqueTituloOrdersByTheColumnAtTheMarkers)
         EXPECT_EQ(MainTable.sql()[4], "ORDER BY \"CODIGO_UNIDADE_MEDIDA\"");
         MainTable.first();
         EXPECT_EQ(texto("CODIGO_UNIDADE_MEDIDA"), "AA");
+
+        // A WHERE marker of its own does not stop the editor from appending one when there
+        // was no ORDER BY marker line.
+        MainTable.sql().setText("SELECT CODIGO_UNIDADE_MEDIDA, DESCRICAO\n"
+                                "  FROM korta_mat.UNIDADE_MEDIDA\n"
+                                "/* Clausula WHERE */");
+        MainTable.open();
+        ASSERT_EQ(e.DBGrid1->columnCount(), 2);
+        e.CliqueTitulo(*e.DBGrid1->column(1));
+        EXPECT_EQ(MainTable.sql().count(), 6);
+        EXPECT_EQ(MainTable.sql()[3], "/* Clausula WHERE */");
+        EXPECT_TRUE(MainTable.isActive());
         e.B_Sair->click();
     });
     editor->ConsultaRegistro(MainTable);
