@@ -20,7 +20,8 @@ namespace listateste {
 
 // The statement with both markers; the order part is what a title click replaces.
 inline const std::vector<std::string> kComMarcadores = {
-    "SELECT /*prg# 9100*/ ID_SOLICITACAO_LOTE, DESCRICAO, DATA_SOLICITACAO, CODIGO_EMPRESA",
+    "SELECT /*prg# 9100*/ ID_SOLICITACAO_LOTE, DESCRICAO, DATA_SOLICITACAO, CODIGO_EMPRESA,",
+    "       DATA_FECHAMENTO",
     "  FROM korta_mat.SOLICITACAO_LOTE",
     "/* Clausula WHERE */",
     "/* Clausula ORDER BY */",
