@@ -38,8 +38,7 @@ bool editando(const db::Query& q)
 }
 
 // Undoes a change on every path out of a scope.
-template <class F>
-class AoSair
+template <class F> class AoSair
 {
 public:
     explicit AoSair(F f) : m_f(std::move(f)) {}
@@ -76,14 +75,14 @@ TDetailGridComum::TDetailGridComum(QWidget* owner, std::string name,
     const int largura = m_variante.larguraBotao;
     if (m_variante.separadores)
         CriaSeparadorBarra(*ToolBar1, "Template_Separator1", ui::ToolSeparator::Style::Separator);
-    B_Novo = CriaBotaoBarra(*ToolBar1, "B_Novo", QStringLiteral("&Novo"), m_variante.dicaNovo,
-                            largura);
-    B_Grava = CriaBotaoBarra(*ToolBar1, "B_Grava", QStringLiteral("&Grava"),
-                             m_variante.dicaGrava, largura);
+    B_Novo =
+        CriaBotaoBarra(*ToolBar1, "B_Novo", QStringLiteral("&Novo"), m_variante.dicaNovo, largura);
+    B_Grava = CriaBotaoBarra(*ToolBar1, "B_Grava", QStringLiteral("&Grava"), m_variante.dicaGrava,
+                             largura);
     if (m_variante.separadores)
         CriaSeparadorBarra(*ToolBar1, "Template_Separator2", ui::ToolSeparator::Style::Divider);
-    B_Sair = CriaBotaoBarra(*ToolBar1, "B_Sair", QStringLiteral("&Sair"), m_variante.dicaSair,
-                            largura);
+    B_Sair =
+        CriaBotaoBarra(*ToolBar1, "B_Sair", QStringLiteral("&Sair"), m_variante.dicaSair, largura);
 
     PopupMenu1 = new ui::PopupMenu(this, "PopupMenu1");
     Novo1 = new ui::MenuItem(PopupMenu1, "Novo1", QStringLiteral("&Novo"),
@@ -198,25 +197,13 @@ void TDetailGridComum::ConsultaRegistro(db::Query& MTable)
 
 void TDetailGridComum::ExcluiComResposta(db::Query& MTable, bool perguntar, int retorno)
 {
-    const int resposta =
-        perguntar ? ui::Dialogs::confirm(pergunta("IDS_0", PerguntaExcluir),
-                                         ui::MessageButtons::YesNo, this)
-                  : retorno;
+    const int resposta = perguntar ? ui::Dialogs::confirm(pergunta("IDS_0", PerguntaExcluir),
+                                                          ui::MessageButtons::YesNo, this)
+                                   : retorno;
     if (resposta != ui::mrYes)
         return;
     MainTable = &MTable;
-    try {
-        db::TransactionGuard transacao(db::Database::byName(MainTable->databaseName()));
-        MainTable->remove();
-        MainTable->applyUpdates();
-        if (OnCommit)
-            OnCommit(1);
-        transacao.commit();
-    } catch (...) {
-        Cancela();
-        throw;
-    }
-    MainTable->commitUpdates();
+    aplicaNaTransacao([this] { MainTable->remove(); }, 1, [this] { Cancela(); });
 }
 
 void TDetailGridComum::cancelaEdicao()
@@ -246,17 +233,24 @@ void TDetailGridComum::Grava()
 
 void TDetailGridComum::GravaNaTransacao()
 {
+    // On failure the cache still holds the row: back into edit for correction.
+    aplicaNaTransacao([this] { MainTable->post(); }, 0, [this] { Altera(); });
+}
+
+void TDetailGridComum::aplicaNaTransacao(const std::function<void()>& altera, int operacao,
+                                         const std::function<void()>& aoFalhar)
+{
     try {
         // Commits whatever transaction is open, also one the caller started.
         db::TransactionGuard transacao(db::Database::byName(MainTable->databaseName()));
-        MainTable->post();
+        altera();
         MainTable->applyUpdates();
         if (OnCommit)
-            OnCommit(0);
+            OnCommit(operacao);
         transacao.commit();
     } catch (...) {
-        // The guard has rolled back by now; the cache still holds the row for correction.
-        Altera();
+        // The guard has rolled back by now.
+        aoFalhar();
         throw;
     }
     MainTable->commitUpdates();
@@ -444,8 +438,8 @@ void TDetailGridComum::FormClose(ui::Component&, ui::CloseAction& action)
         ExecutaOnExit();
     if (!MainTable->updatesPending() && !RegistroAlterado(MainTable))
         return;
-    switch (ui::Dialogs::confirm(pergunta("IDS_1", PerguntaGravar),
-                                 ui::MessageButtons::YesNoCancel, this)) {
+    switch (ui::Dialogs::confirm(pergunta("IDS_1", PerguntaGravar), ui::MessageButtons::YesNoCancel,
+                                 this)) {
     case ui::mrYes:
         Grava(); // a failing save keeps the form open
         break;

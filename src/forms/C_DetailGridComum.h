@@ -76,11 +76,12 @@ struct TVarianteDetailGrid
     int altura = 0;
     bool bordaAjustavel = false;
     int larguraBotao = 65;
-    bool separadores = false; // Template_Separator1 before B_Novo, Template_Separator2 before B_Sair
+    bool separadores =
+        false; // Template_Separator1 before B_Novo, Template_Separator2 before B_Sair
     QString dicaNovo, dicaGrava, dicaSair;
     QKeySequence atalhoModifica1;
-    bool traduzBotoes = false;        // the table holds the captions of B_Novo and B_Sair
-    bool perguntasDaTabela = false;   // questions read from IDS_0/IDS_1, else fixed Portuguese
+    bool traduzBotoes = false;      // the table holds the captions of B_Novo and B_Sair
+    bool perguntasDaTabela = false; // questions read from IDS_0/IDS_1, else fixed Portuguese
     // ExecutaOnExit runs in B_NovoClick, B_GravaClick and FormClose (while editing) instead of
     // inside Grava.
     bool saidaNosChamadores = false;
@@ -169,6 +170,11 @@ protected:
     ui::LangTable* tabelaTraducao() const { return m_traducao; }
 
 private:
+    // `altera` (post or delete), apply the cached updates, OnCommit(operacao) and commit in one
+    // transaction, then mark the updates committed; on failure roll back, run `aoFalhar` and
+    // rethrow.
+    void aplicaNaTransacao(const std::function<void()>& altera, int operacao,
+                           const std::function<void()>& aoFalhar);
     QString pergunta(const char* nome, const char* textoFixo) const;
     void cancelaEdicao();
     void aplicaBloqueio();

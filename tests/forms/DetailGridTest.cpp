@@ -45,13 +45,11 @@
 
 namespace {
 
-template <class Base>
-constexpr bool ehDetailGrid5 = std::is_same_v<Base, TF_DetailGrid5>;
+template <class Base> constexpr bool ehDetailGrid5 = std::is_same_v<Base, TF_DetailGrid5>;
 
 // The editor a screen of the system would derive: two data-aware edits on the caller's row, a
 // memo, a plain edit and a data grid on the same data source.
-template <class Base>
-class TF_Unidade : public Base
+template <class Base> class TF_Unidade : public Base
 {
 public:
     explicit TF_Unidade(QWidget* owner) : Base(owner, "F_Unidade", {"TF_Unidade"})
@@ -96,8 +94,7 @@ private:
     }
 };
 
-template <class Base>
-class DetailGridTest : public testsupport::ErpTest
+template <class Base> class DetailGridTest : public testsupport::ErpTest
 {
 protected:
     using Editor = TF_Unidade<Base>;
@@ -115,8 +112,7 @@ protected:
             "INSERT INTO korta_mat.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO)");
         UPD_MainTable.insertSql().add(" VALUES (:CODIGO_UNIDADE_MEDIDA, :DESCRICAO)");
         UPD_MainTable.modifySql().add("UPDATE korta_mat.UNIDADE_MEDIDA SET DESCRICAO = :DESCRICAO");
-        UPD_MainTable.modifySql().add(
-            " WHERE CODIGO_UNIDADE_MEDIDA = :OLD_CODIGO_UNIDADE_MEDIDA");
+        UPD_MainTable.modifySql().add(" WHERE CODIGO_UNIDADE_MEDIDA = :OLD_CODIGO_UNIDADE_MEDIDA");
         UPD_MainTable.deleteSql().add(
             "DELETE FROM korta_mat.UNIDADE_MEDIDA WHERE CODIGO_UNIDADE_MEDIDA = "
             ":OLD_CODIGO_UNIDADE_MEDIDA");
@@ -194,8 +190,7 @@ using Bases = ::testing::Types<TF_DetailGrid2, TF_DetailGrid5>;
 class NomeDaBase
 {
 public:
-    template <class T>
-    static std::string GetName(int)
+    template <class T> static std::string GetName(int)
     {
         return ehDetailGrid5<T> ? "DetailGrid5" : "DetailGrid2";
     }
@@ -346,8 +341,9 @@ TYPED_TEST(DetailGridTest, ABeforePostThatAbortsWritesNothingAndKeepsTheRowInEdi
     });
     f.NovoRegistro(this->MainTable);
     EXPECT_TRUE(this->errors.empty()) << "an abort is silent";
-    EXPECT_EQ(this->perguntas(), (std::vector<QString>{QString::fromUtf8("Informe a descrição."),
-                                                       "Dados alterados. Deseja gravar o registro?"}));
+    EXPECT_EQ(this->perguntas(),
+              (std::vector<QString>{QString::fromUtf8("Informe a descrição."),
+                                    "Dados alterados. Deseja gravar o registro?"}));
     EXPECT_FALSE(this->MainTable.locate("CODIGO_UNIDADE_MEDIDA", db::Variant("CX")));
     EXPECT_EQ(this->gravado(), this->inicial());
 }
@@ -593,8 +589,8 @@ TYPED_TEST(DetailGridTest, AUserWhoMayNotChangeGetsALockedWindowUntilTheNextNovo
     gradeDerivada->setClassName("TRxDBGrid");
     this->exec("INSERT INTO korta.PERMISSAO_USUARIO VALUES ('TESTE', 0, 1, 0)");
 
-    ui::Component* const travados[] = {f.B_Novo, f.B_Grava, extra, f.Novo1, f.Grava1, f.N1,
-                                       f.Adiciona1, f.Modifica1, f.Exclui1};
+    ui::Component* const travados[] = {f.B_Novo, f.B_Grava,   extra,       f.Novo1,  f.Grava1,
+                                       f.N1,     f.Adiciona1, f.Modifica1, f.Exclui1};
     const auto ativo = [](ui::Component* c) {
         if (auto* item = dynamic_cast<ui::MenuItem*>(c))
             return item->isEnabled();
@@ -852,12 +848,11 @@ TEST_F(DetailGrid5Test, CliqueTituloOrdersByTheColumnAtTheMarkers)
         e.CliqueTitulo(*descricao);
         EXPECT_TRUE(ampulheta);
         EXPECT_FALSE(ui::WaitCursor::isShowing());
-        EXPECT_EQ(MainTable.sql().text(),
-                  "SELECT /*prg# 9001*/ CODIGO_UNIDADE_MEDIDA, DESCRICAO\n"
-                  "  FROM korta_mat.UNIDADE_MEDIDA\n"
-                  "/* Clausula WHERE */\n"
-                  "/* Clausula ORDER BY */\n"
-                  "ORDER BY \"DESCRICAO\"");
+        EXPECT_EQ(MainTable.sql().text(), "SELECT /*prg# 9001*/ CODIGO_UNIDADE_MEDIDA, DESCRICAO\n"
+                                          "  FROM korta_mat.UNIDADE_MEDIDA\n"
+                                          "/* Clausula WHERE */\n"
+                                          "/* Clausula ORDER BY */\n"
+                                          "ORDER BY \"DESCRICAO\"");
         std::vector<std::string> ordem;
         for (MainTable.first(); !MainTable.eof(); MainTable.next())
             ordem.push_back(texto("CODIGO_UNIDADE_MEDIDA"));

@@ -19,8 +19,7 @@ namespace {
 
 // A warehouse editor: the caller's query and update statements live here, since the tool has
 // no list screen to own them.
-template <class Base>
-class TF_DetalheAlmoxarifado : public Base
+template <class Base> class TF_DetalheAlmoxarifado : public Base
 {
 public:
     TF_DetalheAlmoxarifado(QWidget* owner, std::string name)
@@ -39,8 +38,8 @@ public:
                                 {"Objeto de custo", "CODIGO_OBJETO_CUSTO", 90}};
         int topo = 52;
         for (const Campo& c : campos) {
-            auto* rotulo = new ui::Label(this, std::string("lbl") + c.campo,
-                                         QString::fromUtf8(c.rotulo));
+            auto* rotulo =
+                new ui::Label(this, std::string("lbl") + c.campo, QString::fromUtf8(c.rotulo));
             rotulo->setBounds(12, topo, 100, 16);
             QPalette preto = rotulo->palette();
             preto.setColor(QPalette::WindowText, Qt::black);
@@ -87,8 +86,7 @@ private:
     db::Query Q_Almoxarifado{"Q_Almoxarifado"};
 };
 
-template <class Editor>
-ui::Form* abreDetalhe(const char* nome)
+template <class Editor> ui::Form* abreDetalhe(const char* nome)
 {
     auto* f = ui::Application::instance()->createForm<Editor>(std::string(nome));
     f->abreParaAlterar();
