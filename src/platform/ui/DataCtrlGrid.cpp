@@ -110,6 +110,12 @@ void DataCtrlGrid::sync()
     if (m_syncing)
         return;
     m_syncing = true;
+    // Rows come from the engine as they are needed: enough to fill the visible rows.
+    if (db::Query* q = dataSet(); q && q->isActive() && !q->isFetchedAll()) {
+        const int missing = m_top + m_rowCount + 1 - q->recordCount();
+        if (missing > 0)
+            q->fetchMore(missing);
+    }
     const int count = records();
     const int current = currentRecord();
     // Keep the current record in sight.
