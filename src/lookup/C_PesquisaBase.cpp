@@ -48,8 +48,8 @@ std::string PredicadoPesquisa(std::string_view operador, std::string_view valor)
     throw std::invalid_argument("Operador de pesquisa desconhecido: " + std::string(operador));
 }
 
-std::string CondicaoPesquisa(std::string_view campo, CaixaPesquisa caixa,
-                             std::string_view operador, std::string_view palavra)
+std::string CondicaoPesquisa(std::string_view campo, CaixaPesquisa caixa, std::string_view operador,
+                             std::string_view palavra)
 {
     const QString texto = QString::fromUtf8(palavra.data(), static_cast<qsizetype>(palavra.size()));
     std::string coluna = IdentificadorSql(campo);
@@ -212,8 +212,8 @@ TF_PesquisaMarcadores::TF_PesquisaMarcadores(QWidget* owner, std::string name,
                                              std::string className, QSize cliente,
                                              std::string nomeBarra, int larguraBotao,
                                              int alturaPainel, const QStringList& operadores)
-    : TF_PesquisaBase(owner, std::move(name), std::move(className), cliente,
-                      std::move(nomeBarra), larguraBotao, alturaPainel)
+    : TF_PesquisaBase(owner, std::move(name), std::move(className), cliente, std::move(nomeBarra),
+                      larguraBotao, alturaPainel)
 {
     ComboBox1 = new ui::ComboBox(Panel1, "ComboBox1");
     ComboBox1->setBounds(8, 16, 150, 21);

@@ -55,8 +55,8 @@ std::string PredicadoPesquisa(std::string_view operador, std::string_view valor)
 
 // "WHERE <column expression> <predicate>" for the field `campo` (quoted as an identifier),
 // with the word and the column folded by `caixa`.
-std::string CondicaoPesquisa(std::string_view campo, CaixaPesquisa caixa,
-                             std::string_view operador, std::string_view palavra);
+std::string CondicaoPesquisa(std::string_view campo, CaixaPesquisa caixa, std::string_view operador,
+                             std::string_view palavra);
 
 // Replaces the search condition of a wrapped statement: removes the WHERE marker line and the
 // lines up to the ORDER BY marker (when the ORDER BY marker follows it), then puts the WHERE
@@ -141,9 +141,9 @@ public:
     const std::vector<std::string>& CamposOferecidos() const { return m_campos; }
 
 protected:
-    TF_PesquisaMarcadores(QWidget* owner, std::string name, std::string className,
-                          QSize cliente, std::string nomeBarra, int larguraBotao,
-                          int alturaPainel, const QStringList& operadores);
+    TF_PesquisaMarcadores(QWidget* owner, std::string name, std::string className, QSize cliente,
+                          std::string nomeBarra, int larguraBotao, int alturaPainel,
+                          const QStringList& operadores);
 
     // Offers `campos` (names of the query's own fields) in ComboBox1.
     void OfereceCampos(std::vector<std::string> campos);

@@ -9,8 +9,7 @@
 
 namespace {
 
-template <class T>
-void cria(T*& instancia)
+template <class T> void cria(T*& instancia)
 {
     if (instancia)
         return;
@@ -21,8 +20,7 @@ void cria(T*& instancia)
     QObject::connect(instancia, &QObject::destroyed, [&instancia] { instancia = nullptr; });
 }
 
-template <class T>
-void libera(T*& instancia)
+template <class T> void libera(T*& instancia)
 {
     T* form = instancia;
     instancia = nullptr;

@@ -20,6 +20,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cctype>
 #include <utility>
 
 TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
@@ -60,15 +61,17 @@ std::string ReordenaTextoPesquisa(const std::string& textoOriginal, const std::s
         cabeca = texto.substr(0, ordem);
     else
         cabeca = texto;
+    // Blanks before the cut would pile up, one more on every click.
+    while (!cabeca.empty() && std::isspace(static_cast<unsigned char>(cabeca.back())))
+        cabeca.pop_back();
 
     std::string condicao;
     if (onde != std::string::npos) {
         const std::size_t inicio = std::min(onde + 6, texto.size());
         const std::size_t fim = ordem != std::string::npos && ordem > onde ? ordem : texto.size();
         if (fim > inicio)
-            condicao = QString::fromStdString(texto.substr(inicio, fim - inicio))
-                           .trimmed()
-                           .toStdString();
+            condicao =
+                QString::fromStdString(texto.substr(inicio, fim - inicio)).trimmed().toStdString();
     }
     std::string ordemAntiga;
     if (ordem != std::string::npos)
@@ -101,7 +104,8 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* owner)
     RadioButton1->setChecked(true);
     RadioButton2 = new ui::RadioButton(Panel1, "RadioButton2", QStringLiteral("Iniciado por"));
     RadioButton2->setBounds(196, 4, 90, 17);
-    RadioButton2->setToolTip(QStringLiteral("Considera o início do campo para executar a pesquisa"));
+    RadioButton2->setToolTip(
+        QStringLiteral("Considera o início do campo para executar a pesquisa"));
     RadioButton3 = new ui::RadioButton(Panel1, "RadioButton3", QStringLiteral("Finalizado por"));
     RadioButton3->setBounds(290, 4, 100, 17);
     RadioButton3->setToolTip(QStringLiteral("Considera o final do campo para executar a pesquisa"));

@@ -23,13 +23,13 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* owner)
     : TF_PesquisaMarcadores(owner, "F_PesquisaGlobal2", "TF_PesquisaGlobal2", QSize(705, 440),
                             "ToolBar1", kLargura, 51,
                             {QStringLiteral("Contendo"), QStringLiteral("Iniciado"),
-                             QStringLiteral("Finalizado"), QStringLiteral("="),
-                             QStringLiteral("<"), QStringLiteral("<="), QStringLiteral(">"),
-                             QStringLiteral(">="), QStringLiteral("<>")})
+                             QStringLiteral("Finalizado"), QStringLiteral("="), QStringLiteral("<"),
+                             QStringLiteral("<="), QStringLiteral(">"), QStringLiteral(">="),
+                             QStringLiteral("<>")})
 {
     setKeyPreview(true);
-    ToolButton1 = CriaSeparadorBarra(*ToolBarPesquisa, "ToolButton1",
-                                     ui::ToolSeparator::Style::Separator);
+    ToolButton1 =
+        CriaSeparadorBarra(*ToolBarPesquisa, "ToolButton1", ui::ToolSeparator::Style::Separator);
     CriaB_Tabela(kLargura);
 
     B_Pesquisa = new ui::SpeedButton(Panel1, "B_Pesquisa", QStringLiteral("&Pesquisar"));

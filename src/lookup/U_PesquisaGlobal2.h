@@ -26,8 +26,8 @@ public:
     ui::MenuItem* Localizar1;
 
     // ResultField, DefaultField, DefaultOperator: 1-based. Null when the user cancels.
-    db::Variant Open(const std::string& SQL, int ResultField, int DefaultField,
-                     int DefaultOperator, pgStyle Style);
+    db::Variant Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator,
+                     pgStyle Style);
     // Fills the dialog as Open does, without showing it.
     void Prepara(const std::string& SQL, int DefaultField, int DefaultOperator, pgStyle Style);
 

@@ -31,12 +31,12 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* owner)
     : TF_PesquisaMarcadores(owner, "F_PesquisaGlobal5", "TF_PesquisaGlobal5", QSize(540, 438),
                             "ToolBar2", kLargura, 54,
                             {QStringLiteral("Iniciado"), QStringLiteral("Finalizado"),
-                             QStringLiteral("Contendo"), QStringLiteral("="),
-                             QStringLiteral("<"), QStringLiteral("<="), QStringLiteral(">"),
-                             QStringLiteral(">="), QStringLiteral("<>")})
+                             QStringLiteral("Contendo"), QStringLiteral("="), QStringLiteral("<"),
+                             QStringLiteral("<="), QStringLiteral(">"), QStringLiteral(">="),
+                             QStringLiteral("<>")})
 {
-    ToolButton1 = CriaSeparadorBarra(*ToolBarPesquisa, "ToolButton1",
-                                     ui::ToolSeparator::Style::Divider);
+    ToolButton1 =
+        CriaSeparadorBarra(*ToolBarPesquisa, "ToolButton1", ui::ToolSeparator::Style::Divider);
     B_Localiza = CriaBotaoBarra(*ToolBarPesquisa, "B_Localiza", QStringLiteral("&Localizar"),
                                 QStringLiteral("Localiza um registro"), kLargura);
     B_Localiza->setEnabled(false);

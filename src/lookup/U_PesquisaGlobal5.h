@@ -37,8 +37,8 @@ public:
     ui::MenuItem* Localizar1;
 
     // ResultField, DefaultField, DefaultOperator: 1-based. Null when the user cancels.
-    db::Variant Open(const std::string& SQL, int ResultField, int DefaultField,
-                     int DefaultOperator, pgStyle Style, const std::string& OrderField);
+    db::Variant Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator,
+                     pgStyle Style, const std::string& OrderField);
     // Fills the dialog as Open does, without showing it (Open = Prepara + the modal part).
     void Prepara(const std::string& SQL, int DefaultField, int DefaultOperator, pgStyle Style,
                  const std::string& OrderField);

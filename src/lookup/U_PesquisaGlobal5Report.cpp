@@ -51,12 +51,12 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner)
     : TF_PesquisaMarcadores(owner, "F_PesquisaGlobal5Report", "TF_PesquisaGlobal5Report",
                             QSize(526, 380), "ToolBar2", kLargura, 57,
                             {QStringLiteral("Iniciado"), QStringLiteral("Finalizado"),
-                             QStringLiteral("Contendo"), QStringLiteral("="),
-                             QStringLiteral("<"), QStringLiteral("<="), QStringLiteral(">"),
-                             QStringLiteral(">="), QStringLiteral("<>")})
+                             QStringLiteral("Contendo"), QStringLiteral("="), QStringLiteral("<"),
+                             QStringLiteral("<="), QStringLiteral(">"), QStringLiteral(">="),
+                             QStringLiteral("<>")})
 {
-    ToolButton1 = CriaSeparadorBarra(*ToolBarPesquisa, "ToolButton1",
-                                     ui::ToolSeparator::Style::Divider);
+    ToolButton1 =
+        CriaSeparadorBarra(*ToolBarPesquisa, "ToolButton1", ui::ToolSeparator::Style::Divider);
     B_Localiza = CriaBotaoBarra(*ToolBarPesquisa, "B_Localiza", QStringLiteral("&Localizar"),
                                 QStringLiteral("Localiza um registro"), kLargura);
     B_Localiza->setEnabled(false);
@@ -84,12 +84,12 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner)
         b->setToolTip(dica);
         return b;
     };
-    b_SelecionarTodos = botao("b_SelecionarTodos", QStringLiteral("☑"),
-                              QStringLiteral("Selecionar Todos"), 4);
-    b_DesmarcarTodos = botao("b_DesmarcarTodos", QStringLiteral("☐"),
-                             QStringLiteral("Desmarcar Todos"), 32);
-    b_InverterSelecao = botao("b_InverterSelecao", QStringLiteral("⇄"),
-                              QStringLiteral("Inverter Seleção"), 60);
+    b_SelecionarTodos =
+        botao("b_SelecionarTodos", QStringLiteral("☑"), QStringLiteral("Selecionar Todos"), 4);
+    b_DesmarcarTodos =
+        botao("b_DesmarcarTodos", QStringLiteral("☐"), QStringLiteral("Desmarcar Todos"), 32);
+    b_InverterSelecao =
+        botao("b_InverterSelecao", QStringLiteral("⇄"), QStringLiteral("Inverter Seleção"), 60);
 
     cxGrid1 = new ui::Grid(this, "cxGrid1");
     cxGrid1->setAlign(ui::Align::Client);
@@ -100,8 +100,8 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner)
     grdColunSelecionado = cxGrid1DBTableView1->createColumn("grdColunSelecionado", {}, {}, 41);
     grdColunSelecionado->setCheckBox(QStringLiteral("1"), QStringLiteral("0"));
     for (int i = 0; i < kColunasDados; ++i) {
-        ui::GridColumn* c = cxGrid1DBTableView1->createColumn(
-            "cxGrid1DBTableView1Column" + std::to_string(i + 2));
+        ui::GridColumn* c =
+            cxGrid1DBTableView1->createColumn("cxGrid1DBTableView1Column" + std::to_string(i + 2));
         c->setReadOnly(true);
         c->setHeaderAlignment(Qt::AlignCenter);
         cxGrid1DBTableView1Column[i] = c;
@@ -247,8 +247,8 @@ void TF_PesquisaGlobal5Report::AjustaLarguras(int entradas)
         for (ui::GridColumn* c : visiveis) {
             int largura = medida.horizontalAdvance(QString::fromStdString(c->fieldName()));
             for (int linha = 0; linha < std::min(modelo->rowCount(), 100); ++linha)
-                largura = std::max(largura,
-                                   medida.horizontalAdvance(modelo->displayText(linha, *c)));
+                largura =
+                    std::max(largura, medida.horizontalAdvance(modelo->displayText(linha, *c)));
             c->setWidth(largura + 12);
         }
     } else {
@@ -386,7 +386,9 @@ void TF_PesquisaGlobal5Report::MarcaLinhas(Marca marca)
         db::Field& sel = Query.fieldByName("SEL");
         for (Query.first(); !Query.eof(); Query.next()) {
             const bool marcada = !sel.isNull() && sel.asInteger() == 1;
-            const bool nova = marca == Marca::Todos ? true : marca == Marca::Nenhum ? false : !marcada;
+            const bool nova = marca == Marca::Todos    ? true
+                              : marca == Marca::Nenhum ? false
+                                                       : !marcada;
             Query.edit();
             sel.setAsInteger(nova ? 1 : 0);
             Query.post();

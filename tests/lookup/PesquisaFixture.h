@@ -43,10 +43,8 @@ struct Almoxarifado
 inline const std::vector<Almoxarifado>& almoxarifados()
 {
     static const std::vector<Almoxarifado> todos = {
-        {1, "Almoxarifado Central", 1},
-        {2, "Almoxarifado Norte", 1},
-        {3, "Galpao D'Oeste", 1},
-        {4, "Patio Sul", 0},
+        {1, "Almoxarifado Central", 1}, {2, "Almoxarifado Norte", 1},
+        {3, "Galpao D'Oeste", 1},       {4, "Patio Sul", 0},
         {5, "Sucata %' OR 1=1 --", 0},
     };
     return todos;
@@ -101,8 +99,7 @@ protected:
     {
         exec("INSERT INTO korta_mat.almoxarifado (codigo_almoxarifado, nome, codigo_empresa, "
              "ativo) VALUES (" +
-             std::to_string(codigo) + ", " + quoted(nome) + ", 1, " + std::to_string(ativo) +
-             ")");
+             std::to_string(codigo) + ", " + quoted(nome) + ", 1, " + std::to_string(ativo) + ")");
     }
 
     // The rows of an open query, one column, first to last (leaves it on the last row).

@@ -84,8 +84,8 @@ TEST_F(ReportTest, MultipleChoiceReturnsTheTickedValuesOfTheResultColumn)
         d.B_OK->click();
     });
     ASSERT_TRUE(result);
-    EXPECT_EQ(*result, (QStringList{"Almoxarifado Central", "Galpao D'Oeste",
-                                    "Sucata %' OR 1=1 --"}));
+    EXPECT_EQ(*result,
+              (QStringList{"Almoxarifado Central", "Galpao D'Oeste", "Sucata %' OR 1=1 --"}));
     EXPECT_TRUE(errors.empty());
 }
 

@@ -53,7 +53,10 @@ protected:
         key(d, Qt::Key_Delete);
         type(d, word);
     }
-    int rows() { return dlg->Query.isActive() ? (dlg->Query.fetchAll(), dlg->Query.recordCount()) : -1; }
+    int rows()
+    {
+        return dlg->Query.isActive() ? (dlg->Query.fetchAll(), dlg->Query.recordCount()) : -1;
+    }
 
     TF_PesquisaGlobal5* dlg = nullptr;
 };
@@ -149,12 +152,12 @@ TEST_P(Global5TwoHitsTest, TwoHitsStayOpenOnTheFirstRowAndTheFocusStays)
     EXPECT_TRUE(errors.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, Global5TwoHitsTest,
-    ::testing::Values(TwoHitsCase{"enter_in_the_word_box", false, Qt::Key_Return},
-                      TwoHitsCase{"f3_in_the_word_box", false, Qt::Key_F3},
-                      TwoHitsCase{"f3_in_the_grid", true, Qt::Key_F3}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, Global5TwoHitsTest,
+                         ::testing::Values(TwoHitsCase{"enter_in_the_word_box", false,
+                                                       Qt::Key_Return},
+                                           TwoHitsCase{"f3_in_the_word_box", false, Qt::Key_F3},
+                                           TwoHitsCase{"f3_in_the_grid", true, Qt::Key_F3}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Global5Test, ASearchWithoutHitsLeavesTheGridFocusedAndEmpty)
 {
@@ -219,7 +222,8 @@ TEST_F(Global5Test, ATitleClickOrdersAscendingAndKeepsTheSearch)
                       (std::vector<std::string>{"5", "4", "3", "2", "1"}));
             typeWord(d, "a");
             key(d, Qt::Key_F3);
-            EXPECT_EQ(column(d.Query, "Código"), (std::vector<std::string>{"5", "4", "3", "2", "1"}));
+            EXPECT_EQ(column(d.Query, "Código"),
+                      (std::vector<std::string>{"5", "4", "3", "2", "1"}));
             typeWord(d, "almox");
             key(d, Qt::Key_F3);
             EXPECT_EQ(column(d.Query, "Código"), (std::vector<std::string>{"2", "1"}));
@@ -381,6 +385,5 @@ TEST_F(Global5Test, TheOperatorAndFieldComeFromTheCallerAndTheStatementIsWrapped
         kSqlAlmoxarifados, 1);
     EXPECT_EQ(dlg->Query.sql().lines(),
               (std::vector<std::string>{"SELECT * FROM (", kSqlAlmoxarifados, ")",
-                                        std::string(MarcadorWhere),
-                                        std::string(MarcadorOrderBy)}));
+                                        std::string(MarcadorWhere), std::string(MarcadorOrderBy)}));
 }

@@ -153,7 +153,7 @@ TEST_F(GlobalTest, ATitleClickTogglesTheOrderAndKeepsTheSearch)
         clickTitle(*d.DBGrid1, 1); // NOME
         EXPECT_EQ(codes(), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
         EXPECT_EQ(d.Query.sql().text(),
-                  "SELECT CODIGO_ALMOXARIFADO, NOME FROM KORTA_MAT.ALMOXARIFADO  where "
+                  "SELECT CODIGO_ALMOXARIFADO, NOME FROM KORTA_MAT.ALMOXARIFADO where "
                   "UPPER(NOME) LIKE :WordSearch order by \"NOME\" ASC /* ORDER ASC */");
         clickTitle(*d.DBGrid1, 1);
         EXPECT_EQ(codes(), (std::vector<std::string>{"5", "4", "3", "2", "1"}));
