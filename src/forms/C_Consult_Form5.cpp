@@ -56,6 +56,7 @@ void TF_Consult_Form5::CliqueTitulo(ui::DataGrid& sender, ui::GridColumn& Column
     db::Query* q = fonte ? fonte->dataSet() : nullptr;
     if (!q)
         return;
-    ReescreveOrdenacao(q->sql(), Column.fieldName(), {}, AcrescentaMarcadorWhere::SeNaoHaviaOrderBy);
+    ReescreveOrdenacao(q->sql(), Column.fieldName(), {},
+                       AcrescentaMarcadorWhere::SeNaoHaviaOrderBy);
     q->open();
 }

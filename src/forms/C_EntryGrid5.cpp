@@ -1,10 +1,10 @@
 #include "C_EntryGrid5.h"
 
+#include "C_Global_Form5.h"
 #include "U_BarraFerramentas.h"
 #include "U_ClausulasSql.h"
 #include "U_FiltroGlobal2.h"
 #include "U_Permissoes.h"
-#include "C_Global_Form5.h"
 #include "reports/U_Listagem5.h"
 
 #include "ui/Application.h"
@@ -36,8 +36,8 @@ bool temLinhas(const db::Query& q)
     return q.isActive() && !q.isEmpty();
 }
 
-void addTexts(ui::LangTable& t, std::initializer_list<const char*> components,
-              const char* property, const QString& pt, const QString& es, const QString& en)
+void addTexts(ui::LangTable& t, std::initializer_list<const char*> components, const char* property,
+              const QString& pt, const QString& es, const QString& en)
 {
     for (const char* c : components)
         t.addTranslation(c, property, pt, es, en);
@@ -51,9 +51,8 @@ void PreparaCriterios(db::Query& criterios, db::UpdateSql& atualizacao)
     criterios.sql().beginUpdate();
     criterios.sql().clear();
     for (const char* line : {"select  rpad(' ',2) conector, ", "           rpad(' ',30) campo,",
-                             "           rpad(' ',15) operador,",
-                             "           rpad(' ',40) valor1,", "           rpad(' ',40) valor2",
-                             "    from dual", "where 1 = 0"})
+                             "           rpad(' ',15) operador,", "           rpad(' ',40) valor1,",
+                             "           rpad(' ',40) valor2", "    from dual", "where 1 = 0"})
         criterios.sql().add(line);
     criterios.sql().endUpdate();
     atualizacao.modifySql().setText("/* inserido para permitir alterar */");

@@ -24,8 +24,9 @@
 // Buttons (Ativa_Desativa_Botoes, after every open, post and delete of MainTable): B_Novo is
 // enabled exactly when the user may insert; with rows, B_Altera and B_Print are enabled and
 // B_Exclui too when the user may delete (else left as it is, and the show disables it for a
-// user who may not); without rows the three are disabled; a hidden one is never touched. The menu items follow their buttons.
-// The change permission does not disable B_Altera: the editor shows the row read-only.
+// user who may not); without rows the three are disabled; a hidden one is never touched. The menu
+// items follow their buttons. The change permission does not disable B_Altera: the editor shows the
+// row read-only.
 //
 // Filtering: Q_Criterio_Filtro2 keeps the criteria last confirmed in TF_FiltroGlobal2 as
 // cached rows that never reach the database (Upd_Criterio holds only comments). It is opened

@@ -174,9 +174,9 @@ std::string texto(const db::Query& q, const char* campo)
 
 const QStringList& TF_FiltroGlobal2::operadores()
 {
-    static const QStringList lista = {"CONTENDO", "DENTRO",      "DIFERENTE", "ENTRE",
-                                      "FINALIZADO", "IGUAL",    "INICIADO",  "MAIOR",
-                                      "MAIOR IGUAL", "MENOR",   "MENOR IGUAL", "NULO"};
+    static const QStringList lista = {"CONTENDO",    "DENTRO", "DIFERENTE",   "ENTRE",
+                                      "FINALIZADO",  "IGUAL",  "INICIADO",    "MAIOR",
+                                      "MAIOR IGUAL", "MENOR",  "MENOR IGUAL", "NULO"};
     return lista;
 }
 
@@ -322,8 +322,8 @@ bool TF_FiltroGlobal2::montaCondicoes(db::Query& MTable, std::vector<std::string
                 throw CriterioInvalido{};
             const Classe classe = classeDe(*campo);
             const std::string nome = operador->first;
-            const std::string valor1 = operador->second.antes + texto(Q_Criterio, "VALOR1") +
-                                       operador->second.depois;
+            const std::string valor1 =
+                operador->second.antes + texto(Q_Criterio, "VALOR1") + operador->second.depois;
             std::string valores;
             if (nome == "ENTRE") {
                 valores = valorSql(valor1, classe) + " AND " +

@@ -163,7 +163,8 @@ TEST_F(ConsultForm5Test, TitleClicksAppendTheWhereMarkerOnlyWithoutAnOrderByMark
         std::vector<std::string> primeiro; // after a click on DESCRICAO
     };
     const Caso casos[] = {
-        {"statement without markers", {kHead, kFrom},
+        {"statement without markers",
+         {kHead, kFrom},
          {kHead, kFrom, where, order, "ORDER BY \"DESCRICAO\""}},
         {"a WHERE marker without an ORDER BY marker gets one more",
          {kHead, kFrom, where},

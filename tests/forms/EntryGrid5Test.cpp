@@ -10,6 +10,7 @@
 #include "report/Interaction.h"
 #include "report/PreviewDialog.h"
 #include "ui/Application.h"
+#include "ui/Dialogs.h"
 #include "ui/Edit.h"
 #include "ui/Grid.h"
 #include "ui/GridColumn.h"
@@ -29,8 +30,8 @@
 #include <variant>
 #include <vector>
 
-using listateste::TF_ListaLotes;
 using listateste::givenLote;
+using listateste::TF_ListaLotes;
 
 namespace {
 
@@ -81,15 +82,13 @@ protected:
             f->free();
         }
     }
-    template <class T = TF_ListaLotes>
-    T* newList()
+    template <class T = TF_ListaLotes> T* newList()
     {
         T* f = ui::createForm<T>(nullptr);
         forms.push_back(f);
         return f;
     }
-    template <class T = TF_ListaLotes>
-    T* shownList()
+    template <class T = TF_ListaLotes> T* shownList()
     {
         T* f = newList<T>();
         f->show();
@@ -133,8 +132,8 @@ TEST_F(EntryGrid5Test, ToolbarButtonsLineUpAndTheMenuOnlyClicksThem)
     EXPECT_TRUE(f->inheritsClass("TF_EntryGrid5"));
     EXPECT_TRUE(f->B_Pesquisa_Principal->isHidden());
     int x = -1;
-    for (ui::SpeedButton* b : {f->B_Novo, f->B_Altera, f->B_Exclui, f->B_Localiza, f->B_Filtro,
-                               f->B_Print, f->B_Sair}) {
+    for (ui::SpeedButton* b :
+         {f->B_Novo, f->B_Altera, f->B_Exclui, f->B_Localiza, f->B_Filtro, f->B_Print, f->B_Sair}) {
         EXPECT_GT(b->x(), x) << b->name();
         x = b->x();
     }
@@ -339,9 +338,9 @@ TEST_F(EntryGrid5Test, ImprimeListsTheGridWithTheTitleOfTheActiveLanguage)
         int idioma;
         const char* titulo;
     };
-    for (const Caso& c : {Caso{1, "Listagem Lotes de solicitação"},
-                          Caso{2, "ListadoLotes de solicitação"},
-                          Caso{3, "ReportLotes de solicitação"}}) {
+    for (const Caso& c :
+         {Caso{1, "Listagem Lotes de solicitação"}, Caso{2, "ListadoLotes de solicitação"},
+          Caso{3, "ReportLotes de solicitação"}}) {
         SCOPED_TRACE(c.titulo);
         dispatcher.setActiveLanguage(c.idioma);
         previews.clear();
@@ -369,8 +368,26 @@ TEST_F(EntryGrid5Test, TheLanguageSwitchesButtonsAndMenuItems)
     dispatcher.setActiveLanguage(2);
     EXPECT_EQ(f->B_Exclui->caption(), "&Borra");
     EXPECT_EQ(f->B_Localiza->caption(), "En&contra");
+    // Message boxes in front of the list take their captions from its table.
+    dialogs.answer(ui::mrYes);
+    ui::Dialogs::confirm("?", ui::MessageButtons::YesNo, f);
+    ui::Dialogs::error("!", f);
+    dispatcher.setActiveLanguage(3);
+    dialogs.answer(ui::mrNo);
+    ui::Dialogs::confirm("?", ui::MessageButtons::YesNoCancel, f);
+    ui::Dialogs::error("!", f);
+    ASSERT_EQ(dialogs.messages().size(), 4u);
+    EXPECT_EQ(dialogs.messages()[0].captions, (std::vector<QString>{"&Si", "&No"}));
+    EXPECT_EQ(dialogs.messages()[0].title, QString::fromUtf8("Confirmação"));
+    EXPECT_EQ(dialogs.messages()[1].title, "Error");
+    EXPECT_EQ(dialogs.messages()[2].captions, (std::vector<QString>{"&Yes", "&No", "Cancel"}));
+    EXPECT_EQ(dialogs.messages()[3].title, "Error");
     dispatcher.setActiveLanguage(1);
     EXPECT_EQ(f->B_Altera->caption(), "&Altera");
+    dialogs.answer(ui::mrNo);
+    ui::Dialogs::confirm("?", ui::MessageButtons::YesNo, f);
+    EXPECT_EQ(dialogs.messages()[4].captions,
+              (std::vector<QString>{"&Sim", QString::fromUtf8("&Não")}));
 }
 
 TEST_F(EntryGrid5Test, EnterIsNotPreviewedWhileAControlHasTheFocus)

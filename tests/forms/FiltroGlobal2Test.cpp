@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-using listateste::TF_ListaLotes;
 using listateste::givenLote;
+using listateste::TF_ListaLotes;
 using Botao = ui::DataNavigator::Button;
 
 namespace {
@@ -175,7 +175,9 @@ TEST_F(FiltroGlobal2Test, CriteriaSelectTheRowsTheirOperatorsDescribe)
          {{nullptr, "DESCRICAO", "CONTENDO", "D'AG"}},
          {2}},
         {"FINALIZADO", {{nullptr, "DESCRICAO", "FINALIZADO", "MM"}}, {3}},
-        {"DENTRO a list of numbers", {{nullptr, "ID_SOLICITACAO_LOTE", "DENTRO", "1, 3,4"}}, {1, 3, 4}},
+        {"DENTRO a list of numbers",
+         {{nullptr, "ID_SOLICITACAO_LOTE", "DENTRO", "1, 3,4"}},
+         {1, 3, 4}},
         {"DENTRO a list of texts", {{nullptr, "DESCRICAO", "DENTRO", "CABO, BROCA 10MM"}}, {3, 4}},
         {"NULO", {{nullptr, "DATA_FECHAMENTO", "NULO"}}, {2, 4}},
         {"MAIOR IGUAL a date typed without leading zeros",
@@ -229,14 +231,17 @@ TEST_F(FiltroGlobal2Test, RefusedCriteriaLeaveTheListAsItWas)
         const char* mensagem;
     };
     const Caso casos[] = {
-        {"a word on a numeric field", {nullptr, "ID_SOLICITACAO_LOTE", "IGUAL", "abc"},
+        {"a word on a numeric field",
+         {nullptr, "ID_SOLICITACAO_LOTE", "IGUAL", "abc"},
          kErroCriterio},
-        {"a statement after a number", {nullptr, "ID_SOLICITACAO_LOTE", "IGUAL",
-                                         "1; DELETE FROM korta_mat.SOLICITACAO_LOTE"},
+        {"a statement after a number",
+         {nullptr, "ID_SOLICITACAO_LOTE", "IGUAL", "1; DELETE FROM korta_mat.SOLICITACAO_LOTE"},
          kErroCriterio},
-        {"a condition after a number", {nullptr, "CODIGO_EMPRESA", "DENTRO", "1) OR (1=1"},
+        {"a condition after a number",
+         {nullptr, "CODIGO_EMPRESA", "DENTRO", "1) OR (1=1"},
          kErroCriterio},
-        {"a wildcard on a numeric field", {nullptr, "CODIGO_EMPRESA", "INICIADO", "1"},
+        {"a wildcard on a numeric field",
+         {nullptr, "CODIGO_EMPRESA", "INICIADO", "1"},
          kErroCriterio},
         {"an impossible date", {nullptr, "DATA_SOLICITACAO", "IGUAL", "31/02/2024"}, kErroData},
         {"a date with a condition after it",
@@ -280,7 +285,8 @@ TEST_F(FiltroGlobal2Test, HostileValuesAndNamesSelectNothingTheyShouldNot)
     EXPECT_TRUE(lista->ids().empty());
 
     // A field that is not among the list's own fields is refused, however it is written.
-    for (const char* campo : {"USO_INTERNO", "DESCRICAO\" OR 1=1 --", "1=1 OR ID_SOLICITACAO_LOTE"}) {
+    for (const char* campo :
+         {"USO_INTERNO", "DESCRICAO\" OR 1=1 --", "1=1 OR ID_SOLICITACAO_LOTE"}) {
         SCOPED_TRACE(campo);
         dialogs.clearMessages();
         const std::vector<std::string> sql = lista->MainTable.sql().lines();
@@ -371,8 +377,8 @@ TEST_F(FiltroGlobal2Test, ParametersAndTheTitleClickOrderSurviveFiltering)
 TEST_F(FiltroGlobal2Test, AnOuterWhereBeforeTheMarkerFailsTheTest)
 {
     lista->MainTable.close();
-    lista->usaSql({"SELECT ID_SOLICITACAO_LOTE FROM korta_mat.SOLICITACAO_LOTE",
-                   "WHERE CODIGO_EMPRESA = 1"});
+    lista->usaSql(
+        {"SELECT ID_SOLICITACAO_LOTE FROM korta_mat.SOLICITACAO_LOTE", "WHERE CODIGO_EMPRESA = 1"});
     lista->MainTable.open();
     confirma({{nullptr, "ID_SOLICITACAO_LOTE", "IGUAL", "1"}});
     EXPECT_EQ(mensagens(), std::vector<std::string>{kErroCriterio});
@@ -392,7 +398,8 @@ TEST_F(FiltroGlobal2Test, TheCriteriaRowFollowsTheOperator)
 
         f.DBNavigator1->click(Botao::Insert);
         // A new criterion: E, IGUAL and the list's first field.
-        EXPECT_EQ(criterios(f.Q_Criterio), std::vector<std::string>{"E|ID_SOLICITACAO_LOTE|IGUAL||"});
+        EXPECT_EQ(criterios(f.Q_Criterio),
+                  std::vector<std::string>{"E|ID_SOLICITACAO_LOTE|IGUAL||"});
         f.Q_Criterio.last();
         ASSERT_TRUE(f.DBComboBox2->pick("ENTRE"));
         f.DBEdit2->onEnter(*f.DBEdit2);
@@ -429,5 +436,35 @@ TEST_F(FiltroGlobal2Test, TheCriteriaRowFollowsTheOperator)
         f.B_Cancela->click();
     });
     EXPECT_TRUE(dialogs.messages().empty()) << "deleting or adding asks nothing";
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(FiltroGlobal2Test, AColumnTheEngineCannotTypeIsTypedByItsFirstValueElseANumber)
+{
+    struct Caso
+    {
+        const char* nome;
+        const char* dentro; // the inner condition of the list's statement
+        const char* valor;
+        std::vector<std::string> mensagens;
+        std::vector<long long> ids;
+    };
+    const Caso casos[] = {
+        {"text expression with rows takes a text value", "1 = 1", "CABO", {}, {4}},
+        {"expression of an empty list takes a number", "1 = 0", "2", {}, {}},
+        {"expression of an empty list refuses a word", "1 = 0", "CABO", {kErroCriterio}, {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        lista->close();
+        lista->usaSql({"SELECT * FROM (SELECT ID_SOLICITACAO_LOTE, UPPER(DESCRICAO) AS NOME",
+                       "  FROM korta_mat.SOLICITACAO_LOTE WHERE " + std::string(c.dentro) + ")",
+                       "/* Clausula WHERE */", "/* Clausula ORDER BY */", "ORDER BY 1"});
+        lista->show();
+        dialogs.clearMessages();
+        confirma({{nullptr, "NOME", "IGUAL", c.valor}});
+        EXPECT_EQ(mensagens(), c.mensagens);
+        EXPECT_EQ(lista->ids(), c.ids);
+    }
     EXPECT_TRUE(errors.empty()) << errors.front();
 }

@@ -11,8 +11,8 @@
 #include "db/Query.h"
 #include "ui/Application.h"
 #include "ui/DataComboBox.h"
-#include "ui/GridColumn.h"
 #include "ui/DataGrid.h"
+#include "ui/GridColumn.h"
 
 #include <QStringList>
 
@@ -58,8 +58,8 @@ const screens::Registration lista("F_EntryGrid5", [] {
 // The filter dialog as the batch list opens it, with two criteria typed in.
 const screens::Registration filtro("F_FiltroGlobal2", [] {
     auto* f = ui::Application::instance()->createForm<TF_FiltroGlobal2>();
-    f->DBComboBox1->setItems({"ID_SOLICITACAO_LOTE", "DESCRICAO", "DATA_SOLICITACAO",
-                              "CODIGO_EMPRESA"});
+    f->DBComboBox1->setItems(
+        {"ID_SOLICITACAO_LOTE", "DESCRICAO", "DATA_SOLICITACAO", "CODIGO_EMPRESA"});
     f->Q_Criterio.open();
     struct Linha
     {

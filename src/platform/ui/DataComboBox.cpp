@@ -25,8 +25,8 @@ DataComboBox::~DataComboBox()
 void DataComboBox::showField()
 {
     db::Field* f = m_link.field();
-    const QString text = f && !f->isNull() ? QString::fromStdString(f->asText()).trimmed()
-                                           : QString();
+    const QString text =
+        f && !f->isNull() ? QString::fromStdString(f->asText()).trimmed() : QString();
     QSignalBlocker block(this);
     setCurrentIndex(text.isEmpty() ? -1 : findText(text));
 }

@@ -15,7 +15,8 @@
 
 namespace ui {
 
-class DataComboBox : public ComboBox {
+class DataComboBox : public ComboBox
+{
     Q_OBJECT
 public:
     DataComboBox(QWidget* parent, std::string name);

@@ -30,10 +30,8 @@ db::Field* boundField(const QWidget* control)
 
 DataCtrlGrid::DataCtrlGrid(QWidget* parent, std::string name)
     : QWidget(parent),
-      Control(this, std::move(name),
-              {"TDBCtrlGrid", "TWinControl", "TControl", "TComponent"}),
-      m_panel(new QWidget(this)),
-      m_scroll(new QScrollBar(Qt::Vertical, this))
+      Control(this, std::move(name), {"TDBCtrlGrid", "TWinControl", "TControl", "TComponent"}),
+      m_panel(new QWidget(this)), m_scroll(new QScrollBar(Qt::Vertical, this))
 {
     m_panel->setAutoFillBackground(true);
     m_scroll->setFocusPolicy(Qt::NoFocus);

@@ -34,7 +34,8 @@ class QScrollBar;
 
 namespace ui {
 
-class DataCtrlGrid : public QWidget, public Control {
+class DataCtrlGrid : public QWidget, public Control
+{
     Q_OBJECT
 public:
     DataCtrlGrid(QWidget* parent, std::string name);
@@ -65,7 +66,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    struct Link : db::DataSourceObserver {
+    struct Link : db::DataSourceObserver
+    {
         std::function<void()> changed;
         void activeChanged(bool) override { changed(); }
         void recordChanged() override { changed(); }

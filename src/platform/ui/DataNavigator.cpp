@@ -44,7 +44,8 @@ DataNavigator::DataNavigator(QWidget* parent, std::string name)
         b->setToolTip(QString::fromUtf8(look.hint));
         b->setFocusPolicy(Qt::NoFocus);
         const Button which = look.button;
-        connect(b, &QToolButton::clicked, this, [this, which] { guarded([=, this] { click(which); }); });
+        connect(b, &QToolButton::clicked, this,
+                [this, which] { guarded([=, this] { click(which); }); });
         m_buttons[which] = b;
     }
     m_link.changed = [this] { updateButtons(); };
@@ -125,8 +126,8 @@ void DataNavigator::updateButtons()
 {
     db::Query* q = dataSet();
     const bool active = q && q->isActive();
-    const bool editing = active && (q->state() == db::DataState::Edit ||
-                                    q->state() == db::DataState::Insert);
+    const bool editing =
+        active && (q->state() == db::DataState::Edit || q->state() == db::DataState::Insert);
     const bool empty = !active || q->isEmpty();
     const bool modifiable = active && q->canModify();
     const bool atStart = empty || q->bof();
@@ -149,23 +150,38 @@ void DataNavigator::click(Button which)
     if (!q || !q->isActive())
         return;
     switch (which) {
-    case Button::First: q->first(); break;
-    case Button::Prior: q->prior(); break;
-    case Button::Next: q->next(); break;
-    case Button::Last: q->last(); break;
-    case Button::Insert: q->insert(); break;
+    case Button::First:
+        q->first();
+        break;
+    case Button::Prior:
+        q->prior();
+        break;
+    case Button::Next:
+        q->next();
+        break;
+    case Button::Last:
+        q->last();
+        break;
+    case Button::Insert:
+        q->insert();
+        break;
     case Button::Delete:
         if (q->isEmpty())
             return;
-        if (confirmDelete &&
-            Dialogs::confirm(QStringLiteral("Excluir o registro?"), MessageButtons::YesNo,
-                             ownerForm()) != mrYes)
+        if (confirmDelete && Dialogs::confirm(QStringLiteral("Excluir o registro?"),
+                                              MessageButtons::YesNo, ownerForm()) != mrYes)
             return;
         q->remove();
         break;
-    case Button::Edit: q->edit(); break;
-    case Button::Post: q->post(); break;
-    case Button::Cancel: q->cancel(); break;
+    case Button::Edit:
+        q->edit();
+        break;
+    case Button::Post:
+        q->post();
+        break;
+    case Button::Cancel:
+        q->cancel();
+        break;
     case Button::Refresh:
         q->close();
         q->open();

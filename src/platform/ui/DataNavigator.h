@@ -23,7 +23,8 @@ class QToolButton;
 
 namespace ui {
 
-class DataNavigator : public QWidget, public Control {
+class DataNavigator : public QWidget, public Control
+{
     Q_OBJECT
 public:
     enum class Button { First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh };
@@ -48,7 +49,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    struct Link : db::DataSourceObserver {
+    struct Link : db::DataSourceObserver
+    {
         std::function<void()> changed;
         void activeChanged(bool) override { changed(); }
         void recordChanged() override { changed(); }

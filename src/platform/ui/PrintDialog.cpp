@@ -5,7 +5,8 @@
 namespace ui {
 
 PrintDialog::PrintDialog(QObject* owner, std::string name)
-    : QObject(owner), Component(this, std::move(name), {"TPrintDialog", "TCommonDialog", "TComponent"})
+    : QObject(owner),
+      Component(this, std::move(name), {"TPrintDialog", "TCommonDialog", "TComponent"})
 {
 }
 

@@ -11,7 +11,8 @@ class QPrinter;
 
 namespace ui {
 
-class PrintDialog : public QObject, public Component {
+class PrintDialog : public QObject, public Component
+{
     Q_OBJECT
 public:
     PrintDialog(QObject* owner, std::string name);
