@@ -96,18 +96,18 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* owner)
     Panel1->setPopupMenu(PopupMenu2);
 
     Label1 = new ui::Label(Panel1, "Label1", QStringLiteral("Modo de Pesquisa:"));
-    Label1->setBounds(8, 6, 100, 14);
+    Label1->setBounds(8, 6, 110, 14);
     RadioButton1 = new ui::RadioButton(Panel1, "RadioButton1", QStringLiteral("Conteúdo"));
-    RadioButton1->setBounds(112, 4, 80, 17);
+    RadioButton1->setBounds(120, 4, 80, 17);
     RadioButton1->setToolTip(
         QStringLiteral("Considera o conteúdo do campo para executar a pesquisa"));
     RadioButton1->setChecked(true);
     RadioButton2 = new ui::RadioButton(Panel1, "RadioButton2", QStringLiteral("Iniciado por"));
-    RadioButton2->setBounds(196, 4, 90, 17);
+    RadioButton2->setBounds(202, 4, 92, 17);
     RadioButton2->setToolTip(
         QStringLiteral("Considera o início do campo para executar a pesquisa"));
     RadioButton3 = new ui::RadioButton(Panel1, "RadioButton3", QStringLiteral("Finalizado por"));
-    RadioButton3->setBounds(290, 4, 100, 17);
+    RadioButton3->setBounds(296, 4, 120, 17);
     RadioButton3->setToolTip(QStringLiteral("Considera o final do campo para executar a pesquisa"));
     Word_Search->setBounds(8, 30, 300, 21);
     Word_Search->setText(QStringLiteral("%"));

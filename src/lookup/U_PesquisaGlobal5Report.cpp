@@ -222,7 +222,8 @@ void TF_PesquisaGlobal5Report::Prepara()
     for (int i = entradas + (multipla ? 0 : 1); i <= kColunasDados; ++i)
         coluna(i)->setVisible(false);
     if (multipla)
-        grdColunSelecionado->setCaption({});
+        grdColunSelecionado->setCaption(
+            QStringLiteral(" ")); // an empty caption shows the field name
     AjustaLarguras(entradas);
 
     RetiraCampo("SEL");
