@@ -66,6 +66,8 @@ void CopiaCriterios(db::Query& destino, db::Query& origem)
 {
     destino.close();
     destino.open();
+    if (!origem.isActive())
+        return; // a closed set holds no criteria
     origem.first();
     while (!origem.eof()) {
         destino.append();

@@ -158,5 +158,5 @@ private:
 // (CONECTOR, CAMPO, OPERADOR, VALOR1, VALOR2) and never a row.
 void PreparaCriterios(db::Query& criterios, db::UpdateSql& atualizacao);
 // Empties `destino` (reopening it) and appends a copy of every row of `origem`, field by
-// field in position order.
+// field in position order. A closed `origem` copies nothing.
 void CopiaCriterios(db::Query& destino, db::Query& origem);
