@@ -50,6 +50,17 @@ inline const std::vector<Almoxarifado>& almoxarifados()
     return todos;
 }
 
+// Company 1 and the warehouses above.
+inline void givenAlmoxarifados(const testsupport::ErpDatabase& erp)
+{
+    erp.exec("INSERT INTO korta_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'Alfa')");
+    for (const Almoxarifado& a : almoxarifados())
+        erp.exec("INSERT INTO korta_mat.almoxarifado (codigo_almoxarifado, nome, codigo_empresa, "
+                 "ativo) VALUES (" +
+                 std::to_string(a.codigo) + ", " + quoted(a.nome) + ", 1, " +
+                 std::to_string(a.ativo) + ")");
+}
+
 // --- the user at the keyboard and the mouse
 
 // Inside a modal step: the dialog is shown; wait until it takes the keyboard and its grid has
@@ -90,16 +101,7 @@ protected:
     {
         testsupport::ErpTest::SetUp();
         app.setExceptionHandler([this](const std::exception& e) { errors.push_back(e.what()); });
-        exec("INSERT INTO korta_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'Alfa')");
-        for (const Almoxarifado& a : almoxarifados())
-            givenAlmoxarifado(a.codigo, a.nome, a.ativo);
-    }
-
-    void givenAlmoxarifado(int codigo, const std::string& nome, int ativo)
-    {
-        exec("INSERT INTO korta_mat.almoxarifado (codigo_almoxarifado, nome, codigo_empresa, "
-             "ativo) VALUES (" +
-             std::to_string(codigo) + ", " + quoted(nome) + ", 1, " + std::to_string(ativo) + ")");
+        givenAlmoxarifados(erp);
     }
 
     // The rows of an open query, one column, first to last (leaves it on the last row).

@@ -16,6 +16,8 @@
 #include "ui/RadioButton.h"
 #include "ui/SpeedButton.h"
 
+#include <QTimer>
+
 #include <functional>
 
 using namespace lookuptest;
@@ -386,4 +388,42 @@ TEST_F(Global5Test, TheOperatorAndFieldComeFromTheCallerAndTheStatementIsWrapped
     EXPECT_EQ(dlg->Query.sql().lines(),
               (std::vector<std::string>{"SELECT * FROM (", kSqlAlmoxarifados, ")",
                                         std::string(MarcadorWhere), std::string(MarcadorOrderBy)}));
+}
+
+// --- the real modal loop, once
+
+namespace {
+
+class Global5RealLoopTest : public testsupport::ErpTest
+{
+protected:
+    ui::Application app;
+};
+
+} // namespace
+
+TEST_F(Global5RealLoopTest, TheDialogRunsItsOwnModalLoopUntilASingleHitChoosesIt)
+{
+    givenAlmoxarifados(erp);
+    auto* dlg = ui::createForm<TF_PesquisaGlobal5>(nullptr);
+    bool typed = false;
+    QTimer::singleShot(0, dlg, [&] {
+        if (!QTest::qWaitForWindowActive(dlg))
+            return;
+        type(*dlg, "norte");
+        key(*dlg, Qt::Key_Return);
+        typed = true;
+    });
+    // A watchdog: a loop that never ends fails here instead of hanging.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, dlg, [dlg] { dlg->close(); });
+    watchdog.start(10000);
+
+    db::Variant result = dlg->Open(kSqlAlmoxarifados, 1, 2, 3, pgWordSearch, "");
+
+    EXPECT_TRUE(typed);
+    EXPECT_EQ(result, db::Variant(2));
+    EXPECT_FALSE(dlg->isVisible());
+    dlg->free();
 }
