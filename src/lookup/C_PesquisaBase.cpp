@@ -5,6 +5,7 @@
 #include "db/DatabaseError.h"
 #include "ui/Bevel.h"
 #include "ui/ComboBox.h"
+#include "ui/DataGrid.h"
 #include "ui/Edit.h"
 #include "ui/MenuItem.h"
 #include "ui/ModalResult.h"
@@ -162,6 +163,16 @@ void TF_PesquisaBase::CriaB_Tabela(int largura)
     ToolBarPesquisa->arrangeChildren();
 }
 
+ui::DataGrid* TF_PesquisaBase::CriaDBGrid1()
+{
+    auto* grade = new ui::DataGrid(this, "DBGrid1");
+    grade->setAlign(ui::Align::Client);
+    grade->setReadOnly(true);
+    grade->setDataSource(&DataSource1);
+    grade->setPopupMenu(PopupMenu1);
+    return grade;
+}
+
 db::Variant TF_PesquisaBase::MostraEDevolveColuna(int coluna)
 {
     struct FechaAoSair
@@ -235,6 +246,21 @@ TF_PesquisaMarcadores::TF_PesquisaMarcadores(QWidget* owner, std::string name,
     Word_Search->onKeyDown = [this](ui::Component& s, int& key, Qt::KeyboardModifiers m) {
         Word_SearchKeyDown(s, key, m);
     };
+}
+
+QStringList TF_PesquisaMarcadores::OperadoresIniciadoPrimeiro()
+{
+    return {QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
+            QStringLiteral("="),        QStringLiteral("<"),          QStringLiteral("<="),
+            QStringLiteral(">"),        QStringLiteral(">="),         QStringLiteral("<>")};
+}
+
+ui::SpeedButton* TF_PesquisaMarcadores::CriaB_Localiza(int largura)
+{
+    auto* botao = CriaBotaoBarra(*ToolBarPesquisa, "B_Localiza", QStringLiteral("&Localizar"),
+                                 QStringLiteral("Localiza um registro"), largura);
+    botao->setEnabled(false);
+    return botao;
 }
 
 std::string TF_PesquisaMarcadores::Predicado(const std::string& operador,

@@ -34,6 +34,7 @@
 #include <vector>
 
 namespace ui {
+class DataGrid;
 class Bevel;
 class ComboBox;
 class Edit;
@@ -118,6 +119,8 @@ protected:
     db::Variant MostraEDevolveColuna(int coluna);
     // The hidden "&Tabela" button, last on the toolbar.
     void CriaB_Tabela(int largura);
+    // DBGrid1: fills the client area, read-only, on DataSource1, with PopupMenu1.
+    ui::DataGrid* CriaDBGrid1();
     // Clicks the search button; unless that ended the command, gives the focus to the grid.
     void PesquisaEFocaGrade();
 };
@@ -144,6 +147,11 @@ protected:
     TF_PesquisaMarcadores(QWidget* owner, std::string name, std::string className, QSize cliente,
                           std::string nomeBarra, int larguraBotao, int alturaPainel,
                           const QStringList& operadores);
+
+    // The operators of the toolbar-search dialogs, "Iniciado" first.
+    static QStringList OperadoresIniciadoPrimeiro();
+    // The "&Localizar" toolbar button, disabled until a word is typed.
+    ui::SpeedButton* CriaB_Localiza(int largura);
 
     // Offers `campos` (names of the query's own fields) in ComboBox1.
     void OfereceCampos(std::vector<std::string> campos);

@@ -119,11 +119,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* owner)
                                   QKeySequence(Qt::Key_Return));
 
     // No menu of the form's own: the grid's menu carries OK, Cancela and Localizar.
-    DBGrid1 = new ui::DataGrid(this, "DBGrid1");
-    DBGrid1->setAlign(ui::Align::Client);
-    DBGrid1->setReadOnly(true);
-    DBGrid1->setDataSource(&DataSource1);
-    DBGrid1->setPopupMenu(PopupMenu1);
+    DBGrid1 = CriaDBGrid1();
 
     onShow = [this](ui::Component& s) { FormShow(s); };
     B_Pesquisa->onClick = [this](ui::Component& s) { B_PesquisaClick(s); };

@@ -38,11 +38,7 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* owner)
     Panel1->setPopupMenu(PopupMenu2);
     Pesquisar1->setCaption(QStringLiteral("&Pesquisar"));
 
-    DBGrid1 = new ui::DataGrid(this, "DBGrid1");
-    DBGrid1->setAlign(ui::Align::Client);
-    DBGrid1->setReadOnly(true);
-    DBGrid1->setDataSource(&DataSource1);
-    DBGrid1->setPopupMenu(PopupMenu1);
+    DBGrid1 = CriaDBGrid1();
     setPopupMenu(PopupMenu1);
 
     Localizar1 = new ui::MenuItem(PopupMenu2, "Localizar1", QStringLiteral("&Localizar"),

@@ -29,24 +29,14 @@ bool ehRowid(std::string_view nome)
 
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* owner)
     : TF_PesquisaMarcadores(owner, "F_PesquisaGlobal5", "TF_PesquisaGlobal5", QSize(540, 438),
-                            "ToolBar2", kLargura, 54,
-                            {QStringLiteral("Iniciado"), QStringLiteral("Finalizado"),
-                             QStringLiteral("Contendo"), QStringLiteral("="), QStringLiteral("<"),
-                             QStringLiteral("<="), QStringLiteral(">"), QStringLiteral(">="),
-                             QStringLiteral("<>")})
+                            "ToolBar2", kLargura, 54, OperadoresIniciadoPrimeiro())
 {
     ToolButton1 =
         CriaSeparadorBarra(*ToolBarPesquisa, "ToolButton1", ui::ToolSeparator::Style::Divider);
-    B_Localiza = CriaBotaoBarra(*ToolBarPesquisa, "B_Localiza", QStringLiteral("&Localizar"),
-                                QStringLiteral("Localiza um registro"), kLargura);
-    B_Localiza->setEnabled(false);
+    B_Localiza = CriaB_Localiza(kLargura);
     CriaB_Tabela(kLargura);
 
-    DBGrid1 = new ui::DataGrid(this, "DBGrid1");
-    DBGrid1->setAlign(ui::Align::Client);
-    DBGrid1->setReadOnly(true);
-    DBGrid1->setDataSource(&DataSource1);
-    DBGrid1->setPopupMenu(PopupMenu1);
+    DBGrid1 = CriaDBGrid1();
     setPopupMenu(PopupMenu1);
 
     Localizar1 = new ui::MenuItem(PopupMenu2, "Localizar1", QStringLiteral("Localizar"),

@@ -49,17 +49,11 @@ QString texto(const db::Field& f)
 
 TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner)
     : TF_PesquisaMarcadores(owner, "F_PesquisaGlobal5Report", "TF_PesquisaGlobal5Report",
-                            QSize(526, 380), "ToolBar2", kLargura, 57,
-                            {QStringLiteral("Iniciado"), QStringLiteral("Finalizado"),
-                             QStringLiteral("Contendo"), QStringLiteral("="), QStringLiteral("<"),
-                             QStringLiteral("<="), QStringLiteral(">"), QStringLiteral(">="),
-                             QStringLiteral("<>")})
+                            QSize(526, 380), "ToolBar2", kLargura, 57, OperadoresIniciadoPrimeiro())
 {
     ToolButton1 =
         CriaSeparadorBarra(*ToolBarPesquisa, "ToolButton1", ui::ToolSeparator::Style::Divider);
-    B_Localiza = CriaBotaoBarra(*ToolBarPesquisa, "B_Localiza", QStringLiteral("&Localizar"),
-                                QStringLiteral("Localiza um registro"), kLargura);
-    B_Localiza->setEnabled(false);
+    B_Localiza = CriaB_Localiza(kLargura);
     CriaB_Tabela(kLargura);
 
     pnlAtivo = new ui::Panel(Panel1, "pnlAtivo");
