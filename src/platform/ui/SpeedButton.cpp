@@ -2,6 +2,7 @@
 
 #include "Guarded.h"
 
+#include <QEvent>
 #include <QIcon>
 
 namespace ui {
@@ -40,6 +41,19 @@ void SpeedButton::click()
 {
     if (onClick)
         onClick(*this);
+}
+
+bool SpeedButton::event(QEvent* event)
+{
+    // Qt answers the accelerator with an animated press that clicks 100 ms later; the
+    // classic button clicks at once, so a command started from the keyboard has run when
+    // the key press returns.
+    if (event->type() == QEvent::Shortcut) {
+        if (isEnabled() && isVisible())
+            guarded([this] { click(); });
+        return true;
+    }
+    return QToolButton::event(event);
 }
 
 void SpeedButton::mouseDoubleClickEvent(QMouseEvent* event)

@@ -1,9 +1,9 @@
 #pragma once
-// A toolbar button ("TSpeedButton"): caption with an '&' accelerator (Alt+letter clicks it),
-// hint, glyph above the caption, flat look. It never takes the focus, so clicking it runs no
-// exit protocol (save commands post the pending text themselves). click() runs onClick even
-// when the button is disabled, as the classic one does; a user's click on a disabled button
-// does nothing.
+// A toolbar button ("TSpeedButton"): caption with an '&' accelerator (Alt+letter clicks it at
+// once while the button is enabled and visible), hint, glyph above the caption, flat look. It
+// never takes the focus, so clicking it runs no exit protocol (save commands post the pending
+// text themselves). click() runs onClick even when the button is disabled, as the classic one
+// does; a user's click on a disabled button does nothing.
 
 #include "Component.h"
 
@@ -30,6 +30,7 @@ public:
     std::optional<QString> textProperty(std::string_view property) const override;
 
 protected:
+    bool event(QEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 

@@ -124,6 +124,20 @@ TEST_F(UiTest, SpeedButtonClickRunsEvenWhenDisabledButAUserClickDoesNot)
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(UiTest, AltAndTheAcceleratorLetterClicksASpeedButton)
+{
+    TwoEdits s;
+    showActive(*s.form);
+    int clicks = 0;
+    s.button->onClick = [&](ui::Component&) { ++clicks; };
+    s.first->focus();
+    key(*s.form, Qt::Key_G, Qt::AltModifier);
+    EXPECT_EQ(clicks, 1) << "the accelerator clicks at once";
+    s.button->setEnabled(false);
+    key(*s.form, Qt::Key_G, Qt::AltModifier);
+    EXPECT_EQ(clicks, 1) << "a disabled button ignores its accelerator";
+}
+
 // --- exit protocol
 
 TEST_F(UiTest, AnExitHandlerThatAbortsKeepsTheFocus)
