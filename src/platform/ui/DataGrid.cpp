@@ -2,6 +2,10 @@
 
 #include "Guarded.h"
 
+#include <QFontMetrics>
+
+#include <algorithm>
+
 namespace ui {
 
 DataGrid::DataGrid(QWidget* parent, std::string name)
@@ -61,6 +65,19 @@ GridColumn* DataGrid::addColumn(std::string fieldName, const QString& caption, i
     return c;
 }
 
+int DataGrid::defaultWidth(const db::Field& field, const db::Query& dataSet) const
+{
+    // The classic grid sizes a default column by the field's display width; rows are read
+    // lazily here, so the title and the first row's text stand in for it, within bounds that
+    // keep one long text from pushing the other columns out of sight.
+    const QFontMetrics metrics(font());
+    int width = metrics.horizontalAdvance(QString::fromStdString(field.displayLabel()));
+    if (!dataSet.isEmpty())
+        width = std::max(width,
+                         metrics.horizontalAdvance(QString::fromStdString(field.displayText())));
+    return std::clamp(width + 12, 64, 320);
+}
+
 void DataGrid::rebuildDefaultColumns(bool active)
 {
     if (!m_defaultColumns)
@@ -75,6 +92,7 @@ void DataGrid::rebuildDefaultColumns(bool active)
                 continue;
             auto* c = new GridColumn(this, {}, {"TColumn", "TCollectionItem", "TPersistent"});
             c->setFieldName(f->name());
+            c->setWidth(defaultWidth(*f, *q));
             if (f->type() == db::FieldType::Integer || f->type() == db::FieldType::Float)
                 c->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             wire(c);

@@ -1,8 +1,9 @@
 #pragma once
 // A data grid ("TDBGrid") over a DataSource. Without columns of its own it shows one default
-// column per field, rebuilt whenever the dataset opens; columns added with addColumn() are
-// kept. selectedIndex is the focused column (0 = first column, -1 none). Editing happens in
-// place unless the grid or the column is read-only; leaving the row posts it, Esc cancels it.
+// column per field, rebuilt whenever the dataset opens, as wide as its title or the first row's
+// text (64 to 320 pixels); columns added with addColumn() are kept. selectedIndex is the
+// focused column (0 = first column, -1 none). Editing happens in place unless the grid or the
+// column is read-only; leaving the row posts it, Esc cancels it.
 
 #include "Component.h"
 #include "DataTableView.h"
@@ -34,6 +35,7 @@ public:
 
 private:
     void rebuildDefaultColumns(bool active);
+    int defaultWidth(const db::Field& field, const db::Query& dataSet) const;
     void wire(GridColumn* column);
     bool m_defaultColumns = true;
 };

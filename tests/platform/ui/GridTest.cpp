@@ -183,3 +183,23 @@ TEST_F(DataTest, ThePlainGridMakesDefaultColumnsAndMovesItsSelectedColumn)
     query->open();
     EXPECT_EQ(grid->columnCount(), 1);
 }
+
+TEST_F(DataTest, DefaultColumnsAreAsWideAsTheirTitleOrFirstRowWithinBounds)
+{
+    givenRequest(1, "ROLAMENTO RÍGIDO DE ESFERAS 6205", 1, "S", "P");
+    givenRequest(2, std::string(400, 'W'), 1, "S", "P");
+    openAll();
+    ui::Form form(nullptr, "F_Pesquisa");
+    auto* grid = new ui::DataGrid(&form, "DBGrid1");
+    grid->setDataSource(&source);
+    const QFontMetrics metrics(grid->font());
+    EXPECT_GE(grid->column(1)->width(),
+              metrics.horizontalAdvance(QStringLiteral("ROLAMENTO RÍGIDO DE ESFERAS 6205")));
+    EXPECT_EQ(grid->column(0)->width(), 64) << "a short column keeps the classic minimum";
+    EXPECT_GE(grid->column(4)->width(), metrics.horizontalAdvance(QStringLiteral("APROVADO")));
+
+    query->close();
+    query->setSql("SELECT NOME FROM SOLICITACAO WHERE ID = 2");
+    query->open();
+    EXPECT_EQ(grid->column(0)->width(), 320) << "one long text does not push the rest away";
+}
