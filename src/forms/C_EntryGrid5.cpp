@@ -1,6 +1,7 @@
 #include "C_EntryGrid5.h"
 
 #include "C_Global_Form5.h"
+#include "C_Single_Form5.h"
 #include "U_BarraFerramentas.h"
 #include "U_ClausulasSql.h"
 #include "U_FiltroGlobal2.h"
@@ -224,18 +225,7 @@ void TF_EntryGrid5::FormDestroy(ui::Component&)
 
 void TF_EntryGrid5::FormKeyPress(ui::Component&, char16_t& key)
 {
-    if (key != 13)
-        return;
-    ui::Control* active = activeControl();
-    if (!active || !active->inheritsClass("TDBGrid")) {
-        key = 0;
-        selectNext(active, true, true);
-        return;
-    }
-    if (auto* grid = dynamic_cast<ui::DataGrid*>(active)) {
-        const int last = grid->columnCount() - 1;
-        grid->setSelectedIndex(grid->selectedIndex() >= last ? 0 : grid->selectedIndex() + 1);
-    }
+    AplicaRegraEnter(*this, key, {QStringLiteral("TDBGrid")});
 }
 
 void TF_EntryGrid5::B_AlteraClick(ui::Component&) {}
