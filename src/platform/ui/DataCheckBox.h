@@ -13,17 +13,11 @@
 
 namespace ui {
 
-class DataCheckBox : public CheckBox, public CommitsOnExit {
+class DataCheckBox : public CheckBox, public CommitsOnExit, public FieldBinding {
     Q_OBJECT
 public:
     DataCheckBox(QWidget* parent, std::string name, const QString& caption = {});
     ~DataCheckBox() override;
-
-    void setDataSource(db::DataSource* source) { m_link.setDataSource(source); }
-    db::DataSource* dataSource() const { return m_link.dataSource(); }
-    void setDataField(std::string fieldName) { m_link.setFieldName(std::move(fieldName)); }
-    const std::string& dataField() const { return m_link.fieldName(); }
-    db::Field* field() const { return m_link.field(); }
 
     void setValueChecked(const QString& values) { m_checked = values; show(); }
     void setValueUnchecked(const QString& values) { m_unchecked = values; show(); }
@@ -38,7 +32,6 @@ protected:
 
 private:
     void show();
-    FieldDataLink m_link;
     QString m_checked = QStringLiteral("True");
     QString m_unchecked = QStringLiteral("False");
 };

@@ -15,18 +15,12 @@
 
 namespace ui {
 
-class DataComboBox : public ComboBox
+class DataComboBox : public ComboBox, public FieldBinding
 {
     Q_OBJECT
 public:
     DataComboBox(QWidget* parent, std::string name);
     ~DataComboBox() override;
-
-    void setDataSource(db::DataSource* source) { m_link.setDataSource(source); }
-    db::DataSource* dataSource() const { return m_link.dataSource(); }
-    void setDataField(std::string fieldName) { m_link.setFieldName(std::move(fieldName)); }
-    const std::string& dataField() const { return m_link.fieldName(); }
-    db::Field* field() const { return m_link.field(); }
 
     // What the user does when choosing an item from the list (tests and code use it too);
     // false when the item does not exist or the field refused it.
@@ -35,7 +29,6 @@ public:
 private:
     void showField();
     void picked(int index);
-    FieldDataLink m_link;
 };
 
 } // namespace ui

@@ -8,17 +8,11 @@
 
 namespace ui {
 
-class DataDateEdit : public DateEdit {
+class DataDateEdit : public DateEdit, public FieldBinding {
     Q_OBJECT
 public:
     DataDateEdit(QWidget* parent, std::string name);
     ~DataDateEdit() override;
-
-    void setDataSource(db::DataSource* source) { m_link.setDataSource(source); }
-    db::DataSource* dataSource() const { return m_link.dataSource(); }
-    void setDataField(std::string fieldName) { m_link.setFieldName(std::move(fieldName)); }
-    const std::string& dataField() const { return m_link.fieldName(); }
-    db::Field* field() const { return m_link.field(); }
 
     void commitInput() override;
     bool hasPendingInput() const override;
@@ -29,7 +23,6 @@ protected:
 
 private:
     void show();
-    FieldDataLink m_link;
     bool m_showing = false;
 };
 

@@ -14,17 +14,11 @@
 
 namespace ui {
 
-class DataEdit : public Edit, public CommitsOnExit {
+class DataEdit : public Edit, public CommitsOnExit, public FieldBinding {
     Q_OBJECT
 public:
     DataEdit(QWidget* parent, std::string name);
     ~DataEdit() override;
-
-    void setDataSource(db::DataSource* source) { m_link.setDataSource(source); }
-    db::DataSource* dataSource() const { return m_link.dataSource(); }
-    void setDataField(std::string fieldName) { m_link.setFieldName(std::move(fieldName)); }
-    const std::string& dataField() const { return m_link.fieldName(); }
-    db::Field* field() const { return m_link.field(); }
 
     void commitInput() override;
     bool hasPendingInput() const override { return m_link.modified; }
@@ -40,7 +34,6 @@ private:
     void show();
     QString fieldText(bool forEditing) const;
 
-    FieldDataLink m_link;
 };
 
 // True for keys that change an edit's text (characters, Backspace, Delete, cut, paste).

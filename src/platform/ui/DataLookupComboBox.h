@@ -20,16 +20,11 @@
 
 namespace ui {
 
-class DataLookupComboBox : public QComboBox, public Control {
+class DataLookupComboBox : public QComboBox, public Control, public FieldBinding {
     Q_OBJECT
 public:
     DataLookupComboBox(QWidget* parent, std::string name);
     ~DataLookupComboBox() override;
-
-    void setDataSource(db::DataSource* source) { m_link.setDataSource(source); }
-    db::DataSource* dataSource() const { return m_link.dataSource(); }
-    void setDataField(std::string fieldName) { m_link.setFieldName(std::move(fieldName)); }
-    const std::string& dataField() const { return m_link.fieldName(); }
 
     void setListSource(db::DataSource* source);
     db::DataSource* listSource() const;
@@ -53,7 +48,6 @@ private:
     void choose(int index);
     int indexOfKey(const db::Variant& key) const;
 
-    FieldDataLink m_link;
     std::unique_ptr<ListLink> m_list;
     std::string m_keyField;
     std::string m_listField;

@@ -9,17 +9,11 @@
 
 namespace ui {
 
-class DataMemo : public Memo, public CommitsOnExit {
+class DataMemo : public Memo, public CommitsOnExit, public FieldBinding {
     Q_OBJECT
 public:
     DataMemo(QWidget* parent, std::string name);
     ~DataMemo() override;
-
-    void setDataSource(db::DataSource* source) { m_link.setDataSource(source); }
-    db::DataSource* dataSource() const { return m_link.dataSource(); }
-    void setDataField(std::string fieldName) { m_link.setFieldName(std::move(fieldName)); }
-    const std::string& dataField() const { return m_link.fieldName(); }
-    db::Field* field() const { return m_link.field(); }
 
     void commitInput() override;
     bool hasPendingInput() const override { return m_link.modified; }
@@ -31,7 +25,6 @@ protected:
 
 private:
     void show();
-    FieldDataLink m_link;
     bool m_showing = false;
 };
 

@@ -10,17 +10,11 @@
 
 namespace ui {
 
-class DataRadioGroup : public RadioGroup, public CommitsOnExit {
+class DataRadioGroup : public RadioGroup, public CommitsOnExit, public FieldBinding {
     Q_OBJECT
 public:
     DataRadioGroup(QWidget* parent, std::string name, const QString& caption = {});
     ~DataRadioGroup() override;
-
-    void setDataSource(db::DataSource* source) { m_link.setDataSource(source); }
-    db::DataSource* dataSource() const { return m_link.dataSource(); }
-    void setDataField(std::string fieldName) { m_link.setFieldName(std::move(fieldName)); }
-    const std::string& dataField() const { return m_link.fieldName(); }
-    db::Field* field() const { return m_link.field(); }
 
     QStringList values() const { return m_values; }
     void setValues(const QStringList& values);
@@ -35,7 +29,6 @@ protected:
 
 private:
     void show();
-    FieldDataLink m_link;
     QStringList m_values;
 };
 

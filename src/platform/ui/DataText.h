@@ -6,20 +6,11 @@
 
 namespace ui {
 
-class DataText : public Label {
+class DataText : public Label, public FieldBinding {
     Q_OBJECT
 public:
     DataText(QWidget* parent, std::string name);
     ~DataText() override;
-
-    void setDataSource(db::DataSource* source) { m_link.setDataSource(source); }
-    db::DataSource* dataSource() const { return m_link.dataSource(); }
-    void setDataField(std::string fieldName) { m_link.setFieldName(std::move(fieldName)); }
-    const std::string& dataField() const { return m_link.fieldName(); }
-    db::Field* field() const { return m_link.field(); }
-
-private:
-    FieldDataLink m_link;
 };
 
 } // namespace ui

@@ -55,4 +55,20 @@ private:
     bool m_writing = false;
 };
 
+// The binding every single-field data-aware control publishes: its DataSource and the name of
+// its field (DataField), over one FieldDataLink the control wires up.
+class FieldBinding {
+public:
+    void setDataSource(db::DataSource* source) { m_link.setDataSource(source); }
+    db::DataSource* dataSource() const { return m_link.dataSource(); }
+    void setDataField(std::string fieldName) { m_link.setFieldName(std::move(fieldName)); }
+    const std::string& dataField() const { return m_link.fieldName(); }
+    db::Field* field() const { return m_link.field(); }
+
+protected:
+    FieldBinding() = default;
+    ~FieldBinding() = default;
+    FieldDataLink m_link;
+};
+
 } // namespace ui
