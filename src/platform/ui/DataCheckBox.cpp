@@ -1,7 +1,5 @@
 #include "DataCheckBox.h"
 
-#include "Guarded.h"
-
 namespace ui {
 
 bool matchesValueList(const QString& list, const QString& text)
@@ -54,9 +52,7 @@ void DataCheckBox::show()
 
 void DataCheckBox::nextCheckState()
 {
-    bool canEdit = false;
-    guarded([&] { canEdit = m_link.edit(); });
-    if (!canEdit)
+    if (!startEditing())
         return;
     // Starting the edit may have re-shown the field: toggle from what it shows now.
     Qt::CheckState next = checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked;

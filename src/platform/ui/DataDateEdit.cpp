@@ -1,9 +1,7 @@
 #include "DataDateEdit.h"
 
 #include "DataEdit.h"
-#include "Guarded.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 
 namespace ui {
@@ -46,9 +44,7 @@ void DataDateEdit::dateAccepted()
         return;
     // A date chosen in the calendar or typed and accepted: the dataset must take it.
     if (!m_link.isEditing()) {
-        bool canEdit = false;
-        guarded([&] { canEdit = m_link.edit(); });
-        if (!canEdit) {
+        if (!startEditing()) {
             show();
             return;
         }
@@ -69,15 +65,8 @@ void DataDateEdit::commitInput()
 
 void DataDateEdit::keyPressEvent(QKeyEvent* event)
 {
-    if (isEditingKey(event) && !isReadOnly()) {
-        bool canEdit = false;
-        guarded([&] { canEdit = m_link.edit(); });
-        if (!canEdit) {
-            QApplication::beep();
-            event->accept();
-            return;
-        }
-    }
+    if (isEditingKey(event) && !isReadOnly() && !admitEditingKey(event))
+        return;
     DateEdit::keyPressEvent(event);
 }
 

@@ -1,10 +1,7 @@
 #include "DataEdit.h"
 
-#include "Guarded.h"
-
 #include "db/DisplayFormat.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 
 namespace ui {
@@ -102,15 +99,8 @@ void DataEdit::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (isEditingKey(event) && !isReadOnly()) {
-        bool canEdit = false;
-        guarded([&] { canEdit = m_link.edit(); });
-        if (!canEdit) {
-            QApplication::beep();
-            event->accept();
-            return;
-        }
-    }
+    if (isEditingKey(event) && !isReadOnly() && !admitEditingKey(event))
+        return;
     Edit::keyPressEvent(event);
 }
 

@@ -1,9 +1,7 @@
 #include "DataMemo.h"
 
 #include "DataEdit.h"
-#include "Guarded.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 
 namespace ui {
@@ -60,23 +58,14 @@ void DataMemo::keyPressEvent(QKeyEvent* event)
         return;
     }
     bool newLine = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if ((isEditingKey(event) || newLine) && !isReadOnly()) {
-        bool canEdit = false;
-        guarded([&] { canEdit = m_link.edit(); });
-        if (!canEdit) {
-            QApplication::beep();
-            event->accept();
-            return;
-        }
-    }
+    if ((isEditingKey(event) || newLine) && !isReadOnly() && !admitEditingKey(event))
+        return;
     Memo::keyPressEvent(event);
 }
 
 void DataMemo::insertFromMimeData(const QMimeData* source)
 {
-    bool canEdit = false;
-    guarded([&] { canEdit = m_link.edit(); });
-    if (canEdit)
+    if (startEditing())
         Memo::insertFromMimeData(source);
 }
 

@@ -1,5 +1,10 @@
 #include "FieldDataLink.h"
 
+#include "Guarded.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
 namespace ui {
 
 void FieldDataLink::setDataSource(db::DataSource* source)
@@ -99,6 +104,22 @@ void FieldDataLink::stateChanged(db::DataState)
 void FieldDataLink::updateRecord()
 {
     updateData();
+}
+
+bool FieldBinding::startEditing()
+{
+    bool canEdit = false;
+    guarded([&] { canEdit = m_link.edit(); });
+    return canEdit;
+}
+
+bool FieldBinding::admitEditingKey(QKeyEvent* event)
+{
+    if (startEditing())
+        return true;
+    QApplication::beep();
+    event->accept();
+    return false;
 }
 
 } // namespace ui

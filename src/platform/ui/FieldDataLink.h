@@ -10,6 +10,8 @@
 
 #include "db/DataSource.h"
 
+class QKeyEvent;
+
 #include <functional>
 #include <string>
 
@@ -68,6 +70,13 @@ public:
 protected:
     FieldBinding() = default;
     ~FieldBinding() = default;
+    // The user starts changing the control: true when the field can take a value now. An
+    // error of the dataset (an Abort from beforeEdit) goes through guarded dispatch.
+    bool startEditing();
+    // A key that would change the control: starts editing, or refuses the key with a beep
+    // and accepts the event so nothing else acts on it. True when the key may go on.
+    bool admitEditingKey(QKeyEvent* event);
+
     FieldDataLink m_link;
 };
 
