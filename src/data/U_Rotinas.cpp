@@ -246,3 +246,13 @@ db::Variant EscolheValor(const db::Variant& condicao, const db::Variant& seVerda
     }
     return verdadeiro ? seVerdadeiro : seFalso;
 }
+
+std::string_view SemEspacos(std::string_view texto)
+{
+    const auto espaco = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    while (!texto.empty() && espaco(texto.front()))
+        texto.remove_prefix(1);
+    while (!texto.empty() && espaco(texto.back()))
+        texto.remove_suffix(1);
+    return texto;
+}

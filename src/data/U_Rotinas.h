@@ -50,3 +50,7 @@ db::Variant EscolheValor(const db::Variant& condicao, const db::Variant& seVerda
 
 // True for a plain identifier or a dotted path of them ("KORTA_MAT.SQ_X", "campo").
 bool ehIdentificadorSql(std::string_view nome);
+
+// The text without the white space around it (blanks, tabs, line breaks), as typed values
+// are compared and written.
+std::string_view SemEspacos(std::string_view texto);

@@ -8,21 +8,11 @@
 #include "ui/PrintDialog.h"
 #include "ui/SpeedButton.h"
 #include "ui/ToolBar.h"
-#include "ui/WaitCursor.h"
-
-namespace {
-
-std::vector<std::string> chainWith(std::vector<std::string> chain, const char* own)
-{
-    chain.emplace_back(own);
-    return chain;
-}
-
-} // namespace
 
 TF_Consult_Form5::TF_Consult_Form5(QWidget* owner, std::string name,
                                    std::vector<std::string> classChain)
-    : TF_Single_Form5(owner, std::move(name), chainWith(std::move(classChain), "TF_Consult_Form5"))
+    : TF_Single_Form5(owner, std::move(name),
+                      classChainWith(std::move(classChain), "TF_Consult_Form5"))
 {
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setCaption(QStringLiteral("F_Consult_Form5"));
@@ -51,12 +41,7 @@ void TF_Consult_Form5::B_LocalizaClick(ui::Component&)
 
 void TF_Consult_Form5::CliqueTitulo(ui::DataGrid& sender, ui::GridColumn& Column)
 {
-    ui::WaitCursor ampulheta;
     db::DataSource* fonte = sender.dataSource();
-    db::Query* q = fonte ? fonte->dataSet() : nullptr;
-    if (!q)
-        return;
-    ReescreveOrdenacao(q->sql(), Column.fieldName(), {},
-                       AcrescentaMarcadorWhere::SeNaoHaviaOrderBy);
-    q->open();
+    if (db::Query* q = fonte ? fonte->dataSet() : nullptr)
+        OrdenaConsulta(*q, Column.fieldName(), {}, AcrescentaMarcadorWhere::SeNaoHaviaOrderBy);
 }

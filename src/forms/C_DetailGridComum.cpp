@@ -5,6 +5,7 @@
 #include "U_ClausulasSql.h"
 #include "U_Permissoes.h"
 
+#include "data/U_AoSair.h"
 #include "data/U_Rotinas.h"
 #include "db/DataSource.h"
 #include "db/Database.h"
@@ -17,7 +18,6 @@
 #include "ui/MenuItem.h"
 #include "ui/PopupMenu.h"
 #include "ui/SpeedButton.h"
-#include "ui/WaitCursor.h"
 
 #include <stdexcept>
 
@@ -26,36 +26,17 @@ namespace {
 const char* const PerguntaExcluir = "Deseja excluir registro?";
 const char* const PerguntaGravar = "Dados alterados. Deseja gravar o registro?";
 
-std::vector<std::string> comClasse(std::vector<std::string> chain, std::string classe)
-{
-    chain.push_back(std::move(classe));
-    return chain;
-}
-
 bool editando(const db::Query& q)
 {
     return q.state() == db::DataState::Insert || q.state() == db::DataState::Edit;
 }
-
-// Undoes a change on every path out of a scope.
-template <class F> class AoSair
-{
-public:
-    explicit AoSair(F f) : m_f(std::move(f)) {}
-    ~AoSair() { m_f(); }
-    AoSair(const AoSair&) = delete;
-    AoSair& operator=(const AoSair&) = delete;
-
-private:
-    F m_f;
-};
 
 } // namespace
 
 TDetailGridComum::TDetailGridComum(QWidget* owner, std::string name,
                                    std::vector<std::string> classChain, std::string classe,
                                    TVarianteDetailGrid variante, std::string nomeTabelaTraducao)
-    : ui::Form(owner, std::move(name), comClasse(std::move(classChain), std::move(classe))),
+    : ui::Form(owner, std::move(name), classChainWith(std::move(classChain), std::move(classe))),
       m_variante(std::move(variante))
 {
     setCaption(m_variante.legenda);
@@ -145,13 +126,18 @@ QString TDetailGridComum::pergunta(const char* nome, const char* textoFixo) cons
 
 // --- entry points
 
-void TDetailGridComum::NovoRegistro(db::Query& MTable)
+void TDetailGridComum::lePermissoes()
 {
-    MainTable = &MTable;
     const TPermissoes permissoes = LePermissoes();
     NO_Insert = permissoes.NO_Insert;
     NO_Update = permissoes.NO_Update;
     NO_Delete = permissoes.NO_Delete;
+}
+
+void TDetailGridComum::NovoRegistro(db::Query& MTable)
+{
+    MainTable = &MTable;
+    lePermissoes();
     desfazBloqueio();
     SaveObjectsNow = false;
     Novo();
@@ -162,10 +148,7 @@ void TDetailGridComum::NovoRegistro(db::Query& MTable)
 void TDetailGridComum::AlteraRegistro(db::Query& MTable)
 {
     MainTable = &MTable;
-    const TPermissoes permissoes = LePermissoes();
-    NO_Insert = permissoes.NO_Insert;
-    NO_Update = permissoes.NO_Update;
-    NO_Delete = permissoes.NO_Delete;
+    lePermissoes();
     if (!onShow && SavedObjectsCount > 0)
         onShow = SavedObjects[0].OnShow;
     SaveObjectsNow = NO_Update;
@@ -287,15 +270,12 @@ void TDetailGridComum::ExecutaOnExit()
 
 void TDetailGridComum::OrdenaPelaColuna(ui::GridColumn& coluna)
 {
-    ui::WaitCursor ampulheta;
     auto* grade = qobject_cast<ui::DataGrid*>(coluna.parent());
     db::DataSource* fonte = grade ? grade->dataSource() : nullptr;
     db::Query* consulta = fonte ? fonte->dataSet() : nullptr;
     if (!consulta)
         throw std::logic_error("The column " + coluna.fieldName() + " has no query to order");
-    ReescreveOrdenacao(consulta->sql(), coluna.fieldName(), {},
-                       AcrescentaMarcadorWhere::SeNaoHaviaOrderBy);
-    consulta->open();
+    OrdenaConsulta(*consulta, coluna.fieldName(), {}, AcrescentaMarcadorWhere::SeNaoHaviaOrderBy);
 }
 
 // --- read-only lock

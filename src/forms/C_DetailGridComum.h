@@ -177,6 +177,7 @@ private:
                            const std::function<void()>& aoFalhar);
     QString pergunta(const char* nome, const char* textoFixo) const;
     void cancelaEdicao();
+    void lePermissoes(); // NO_Insert, NO_Update, NO_Delete from the permission query
     void aplicaBloqueio();
     void desfazBloqueio();
 

@@ -6,6 +6,7 @@
 #include "U_ClausulasSql.h"
 #include "U_FiltroGlobal2.h"
 #include "U_Permissoes.h"
+#include "data/U_AoSair.h"
 #include "reports/U_Listagem5.h"
 
 #include "ui/Application.h"
@@ -22,15 +23,10 @@
 #include "ui/SpeedButton.h"
 #include "ui/TableView.h"
 #include "ui/ToolBar.h"
-#include "ui/WaitCursor.h"
+
+#include <utility>
 
 namespace {
-
-std::vector<std::string> chainWith(std::vector<std::string> chain, const char* own)
-{
-    chain.emplace_back(own);
-    return chain;
-}
 
 bool temLinhas(const db::Query& q)
 {
@@ -80,7 +76,7 @@ void CopiaCriterios(db::Query& destino, db::Query& origem)
 }
 
 TF_EntryGrid5::TF_EntryGrid5(QWidget* owner, std::string name, std::vector<std::string> classChain)
-    : ui::Form(owner, std::move(name), chainWith(std::move(classChain), "TF_EntryGrid5"))
+    : ui::Form(owner, std::move(name), classChainWith(std::move(classChain), "TF_EntryGrid5"))
 {
     setCaption(QStringLiteral("EntryGrid5"));
     setFont(TF_Global_Form5::designFont());
@@ -240,16 +236,7 @@ void TF_EntryGrid5::B_LocalizaClick(ui::Component&)
 void TF_EntryGrid5::B_FiltroClick(ui::Component&)
 {
     F_FiltroGlobal2 = ui::createForm<TF_FiltroGlobal2>(this);
-    struct Libera
-    {
-        TF_FiltroGlobal2*& dialogo;
-        ~Libera()
-        {
-            TF_FiltroGlobal2* d = dialogo;
-            dialogo = nullptr;
-            d->free();
-        }
-    } libera{F_FiltroGlobal2};
+    AoSair libera([this] { std::exchange(F_FiltroGlobal2, nullptr)->free(); });
     CopiaCriterios(F_FiltroGlobal2->Q_Criterio, Q_Criterio_Filtro2);
     F_FiltroGlobal2->Filtro(MainTable);
     if (F_FiltroGlobal2->OK)
@@ -342,25 +329,17 @@ void TF_EntryGrid5::Ativa_Desativa_Botoes()
 
 void TF_EntryGrid5::CliqueTitulo(ui::DataGrid& sender, ui::GridColumn& Column)
 {
-    ui::WaitCursor ampulheta;
     db::DataSource* fonte = sender.dataSource();
-    db::Query* q = fonte ? fonte->dataSet() : nullptr;
-    if (!q)
-        return;
-    ReescreveOrdenacao(q->sql(), Column.fieldName(), {},
-                       AcrescentaMarcadorWhere::SeOTextoNaoTemWhere);
-    q->open();
+    if (db::Query* q = fonte ? fonte->dataSet() : nullptr)
+        OrdenaConsulta(*q, Column.fieldName(), {}, AcrescentaMarcadorWhere::SeOTextoNaoTemWhere);
 }
 
 void TF_EntryGrid5::CliqueTituloCxGrid(ui::TableView& pGrid, ui::GridColumn* Column)
 {
-    ui::WaitCursor ampulheta;
     ui::GridColumn* coluna = pGrid.focusedColumn() ? pGrid.focusedColumn() : Column;
     db::Query* q = pGrid.dataSet();
     if (!coluna || !q)
         return;
     const char* direcao = coluna->sortOrder() == ui::SortOrder::Ascending ? "DESC" : "ASC";
-    ReescreveOrdenacao(q->sql(), coluna->fieldName(), direcao,
-                       AcrescentaMarcadorWhere::SeOTextoNaoTemWhere);
-    q->open();
+    OrdenaConsulta(*q, coluna->fieldName(), direcao, AcrescentaMarcadorWhere::SeOTextoNaoTemWhere);
 }

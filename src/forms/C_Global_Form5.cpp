@@ -5,16 +5,6 @@
 #include "ui/Panel.h"
 #include "ui/ToolBar.h"
 
-namespace {
-
-std::vector<std::string> chainWith(std::vector<std::string> chain, const char* own)
-{
-    chain.emplace_back(own);
-    return chain;
-}
-
-} // namespace
-
 QFont TF_Global_Form5::designFont()
 {
     QFont font;
@@ -28,7 +18,7 @@ QFont TF_Global_Form5::designFont()
 
 TF_Global_Form5::TF_Global_Form5(QWidget* owner, std::string name,
                                  std::vector<std::string> classChain)
-    : ui::Form(owner, std::move(name), chainWith(std::move(classChain), "TF_Global_Form5"))
+    : ui::Form(owner, std::move(name), classChainWith(std::move(classChain), "TF_Global_Form5"))
 {
     setCaption(QStringLiteral("<Inserir um Título>"));
     setFont(designFont());

@@ -14,12 +14,6 @@
 
 namespace {
 
-std::vector<std::string> chainWith(std::vector<std::string> chain, const char* own)
-{
-    chain.emplace_back(own);
-    return chain;
-}
-
 bool guardaEnter(const ui::Component& control, const QStringList& classes)
 {
     for (const QString& c : classes)
@@ -32,7 +26,8 @@ bool guardaEnter(const ui::Component& control, const QStringList& classes)
 
 TF_Single_Form5::TF_Single_Form5(QWidget* owner, std::string name,
                                  std::vector<std::string> classChain)
-    : TF_Global_Form5(owner, std::move(name), chainWith(std::move(classChain), "TF_Single_Form5"))
+    : TF_Global_Form5(owner, std::move(name),
+                      classChainWith(std::move(classChain), "TF_Single_Form5"))
 {
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, Qt::black);

@@ -1,5 +1,8 @@
 #include "U_ClausulasSql.h"
 
+#include "db/Query.h"
+#include "ui/WaitCursor.h"
+
 namespace {
 
 std::string entre(std::string_view texto, char aspa)
@@ -63,4 +66,12 @@ void ReescreveOrdenacao(db::SqlLines& sql, std::string_view campo, std::string_v
         throw;
     }
     sql.endUpdate();
+}
+
+void OrdenaConsulta(db::Query& consulta, std::string_view campo, std::string_view direcao,
+                    AcrescentaMarcadorWhere regra)
+{
+    ui::WaitCursor ampulheta;
+    ReescreveOrdenacao(consulta.sql(), campo, direcao, regra);
+    consulta.open();
 }

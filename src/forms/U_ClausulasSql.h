@@ -16,6 +16,10 @@
 #include <string>
 #include <string_view>
 
+namespace db {
+class Query;
+}
+
 inline constexpr std::string_view MarcadorWhere = "/* Clausula WHERE */";
 inline constexpr std::string_view MarcadorOrderBy = "/* Clausula ORDER BY */";
 
@@ -29,8 +33,8 @@ int UltimaLinhaCom(const db::SqlLines& sql, std::string_view marcador, int aPart
 
 // When an order rewrite also appends a WHERE marker line before the order part.
 enum class AcrescentaMarcadorWhere {
-    SeOTextoNaoTemWhere,   // the whole text has no WHERE marker (list form)
-    SeNaoHaviaOrderBy,     // no ORDER BY marker line was found (editors, consultation, lookups)
+    SeOTextoNaoTemWhere, // the whole text has no WHERE marker (list form)
+    SeNaoHaviaOrderBy,   // no ORDER BY marker line was found (editors, consultation, lookups)
 };
 
 // Orders the statement by `campo`: deletes the last ORDER BY marker line other than the first
@@ -39,3 +43,9 @@ enum class AcrescentaMarcadorWhere {
 // of edits, so the query closes once; parameter values survive (names do not change).
 void ReescreveOrdenacao(db::SqlLines& sql, std::string_view campo, std::string_view direcao,
                         AcrescentaMarcadorWhere regra);
+
+// A title click: with the hourglass, ReescreveOrdenacao on the query's statement, then opens
+// it again. A failing open propagates after the cursor is restored; the statement keeps the
+// new order lines.
+void OrdenaConsulta(db::Query& consulta, std::string_view campo, std::string_view direcao,
+                    AcrescentaMarcadorWhere regra);

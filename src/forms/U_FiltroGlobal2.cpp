@@ -5,6 +5,8 @@
 #include "U_BarraFerramentas.h"
 #include "U_ClausulasSql.h"
 
+#include "data/U_AoSair.h"
+#include "data/U_Rotinas.h"
 #include "db/DatabaseError.h"
 #include "ui/Bevel.h"
 #include "ui/DataComboBox.h"
@@ -24,25 +26,8 @@
 
 namespace {
 
-std::vector<std::string> chainWith(std::vector<std::string> chain, const char* own)
-{
-    chain.emplace_back(own);
-    return chain;
-}
-
 const char* const kMensagemCriterio = "Erro no Critério de Seleção!";
 const char* const kMensagemData = "Data Inválida!\n\rFormato válido : DD/MM/AAAA";
-
-std::string apara(std::string_view s)
-{
-    std::size_t b = 0;
-    std::size_t e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
-        ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
-        --e;
-    return std::string(s.substr(b, e - b));
-}
 
 bool soDigitos(std::string_view s)
 {
@@ -167,7 +152,7 @@ const std::map<std::string, Operador>& tabelaOperadores()
 std::string texto(const db::Query& q, const char* campo)
 {
     const db::Field& f = q.fieldByName(campo);
-    return f.isNull() ? std::string() : apara(f.asText());
+    return f.isNull() ? std::string() : std::string(SemEspacos(f.asText()));
 }
 
 } // namespace
@@ -182,7 +167,7 @@ const QStringList& TF_FiltroGlobal2::operadores()
 
 TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget* owner, std::string name,
                                    std::vector<std::string> classChain)
-    : ui::Form(owner, std::move(name), chainWith(std::move(classChain), "TF_FiltroGlobal2"))
+    : ui::Form(owner, std::move(name), classChainWith(std::move(classChain), "TF_FiltroGlobal2"))
 {
     setCaption(QStringLiteral("Filtro"));
     setFont(TF_Global_Form5::designFont());
@@ -280,7 +265,7 @@ void TF_FiltroGlobal2::Q_CriterioAfterInsert(db::Query& q)
     q.fieldByName("CONECTOR").setAsText("E");
     q.fieldByName("OPERADOR").setAsText("IGUAL");
     db::Field& campo = q.fieldByName("CAMPO");
-    if ((campo.isNull() || apara(campo.asText()).empty()) && !CampoDefault.empty())
+    if ((campo.isNull() || SemEspacos(campo.asText()).empty()) && !CampoDefault.empty())
         campo.setAsText(CampoDefault);
 }
 
@@ -335,7 +320,9 @@ bool TF_FiltroGlobal2::montaCondicoes(db::Query& MTable, std::vector<std::string
                     const auto virgula = valor1.find(',', inicio);
                     if (!itens.empty())
                         itens += ',';
-                    itens += valorSql(apara(valor1.substr(inicio, virgula - inicio)), classe);
+                    const std::string_view item =
+                        std::string_view(valor1).substr(inicio, virgula - inicio);
+                    itens += valorSql(std::string(SemEspacos(item)), classe);
                     if (virgula == std::string::npos)
                         break;
                     inicio = virgula + 1;
@@ -385,11 +372,7 @@ bool TF_FiltroGlobal2::testa(const db::SqlLines& trabalho, const std::string& co
 
 void TF_FiltroGlobal2::Filtro(db::Query& MTable)
 {
-    struct Esquece
-    {
-        std::vector<db::Variant>& valores;
-        ~Esquece() { valores.clear(); }
-    } esquece{ParametersValues};
+    AoSair esquece([this] { ParametersValues.clear(); });
 
     QStringList campos;
     for (const db::Field* f : MTable.fields())

@@ -1,5 +1,7 @@
 #include "C_PesquisaBase.h"
 
+#include "data/U_AoSair.h"
+#include "data/U_Rotinas.h"
 #include "forms/U_ClausulasSql.h"
 
 #include "db/DatabaseError.h"
@@ -20,23 +22,9 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace {
-
-std::string_view semBrancos(std::string_view s)
-{
-    const auto branco = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!s.empty() && branco(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && branco(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-} // namespace
-
 std::string PredicadoPesquisa(std::string_view operador, std::string_view valor)
 {
-    const std::string palavra(semBrancos(valor));
+    const std::string palavra(SemEspacos(valor));
     if (operador == "Contendo")
         return "LIKE " + LiteralSql("%" + palavra + "%");
     if (operador == "Iniciado")
@@ -175,11 +163,7 @@ ui::DataGrid* TF_PesquisaBase::CriaDBGrid1()
 
 db::Variant TF_PesquisaBase::MostraEDevolveColuna(int coluna)
 {
-    struct FechaAoSair
-    {
-        db::Query& q;
-        ~FechaAoSair() { q.close(); }
-    } fecha{Query};
+    AoSair fecha([this] { Query.close(); });
     if (showModal() != ui::mrOk || !Query.isActive())
         return {};
     return Query.field(coluna - 1).value();
@@ -354,10 +338,7 @@ void TF_PesquisaMarcadores::AplicaCondicaoDoPainel(const std::string& linhaFinal
 
 void TF_PesquisaMarcadores::OrdenaPor(const std::string& campo)
 {
-    ui::WaitCursor ampulheta;
-    ReescreveOrdenacao(Query.sql(), campo, {}, AcrescentaMarcadorWhere::SeNaoHaviaOrderBy);
-    Query.close();
-    Query.open();
+    OrdenaConsulta(Query, campo, {}, AcrescentaMarcadorWhere::SeNaoHaviaOrderBy);
 }
 
 int TF_PesquisaMarcadores::ContaAteDois()
@@ -367,4 +348,15 @@ int TF_PesquisaMarcadores::ContaAteDois()
     if (Query.recordCount() < 2)
         Query.fetchMore(1);
     return std::min(Query.recordCount(), 2);
+}
+
+void TF_PesquisaMarcadores::AceitaLinhaUnica()
+{
+    const int linhas = ContaAteDois();
+    if (linhas == 1) {
+        B_OK->click();
+    } else if (linhas >= 2) {
+        Query.first();
+        db::abortOperation();
+    }
 }

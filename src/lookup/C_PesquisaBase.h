@@ -167,6 +167,9 @@ protected:
     void OrdenaPor(const std::string& campo);
     // 0, 1 or 2 (two or more) rows in the open query, without moving it.
     int ContaAteDois();
+    // After a search: one row is chosen at once (B_OK); with two or more the first row
+    // becomes current and the command ends silently, so the focus stays where it was.
+    void AceitaLinhaUnica();
 
 private:
     std::vector<std::string> m_campos;

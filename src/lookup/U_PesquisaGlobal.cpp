@@ -1,5 +1,6 @@
 #include "U_PesquisaGlobal.h"
 
+#include "data/U_AoSair.h"
 #include "forms/U_ClausulasSql.h"
 
 #include "db/DatabaseError.h"
@@ -168,11 +169,7 @@ void TF_PesquisaGlobal::FormShow(ui::Component&)
 
 db::Variant TF_PesquisaGlobal::Open()
 {
-    struct FechaAoSair
-    {
-        db::Query& q;
-        ~FechaAoSair() { q.close(); }
-    } fecha{Query};
+    AoSair fecha([this] { Query.close(); });
     if (showModal() != ui::mrOk || !Query.isActive())
         return {};
     Results.clear();

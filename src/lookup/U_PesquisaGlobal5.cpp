@@ -123,13 +123,7 @@ void TF_PesquisaGlobal5::QueryAfterOpen(db::Query&)
 void TF_PesquisaGlobal5::B_LocalizaClick(ui::Component&)
 {
     AplicaCondicaoDoPainel();
-    const int linhas = ContaAteDois();
-    if (linhas == 1) {
-        B_OK->click();
-    } else if (linhas >= 2) {
-        Query.first();
-        db::abortOperation(); // the user chooses among the rows; the focus stays put
-    }
+    AceitaLinhaUnica();
 }
 
 void TF_PesquisaGlobal5::Localizar1Click(ui::Component&)

@@ -1,5 +1,6 @@
 #include "U_PesquisaGlobal5Report.h"
 
+#include "data/U_AoSair.h"
 #include "forms/U_ClausulasSql.h"
 
 #include "db/DatabaseError.h"
@@ -256,20 +257,18 @@ void TF_PesquisaGlobal5Report::AjustaLarguras(int entradas)
 
 std::optional<QStringList> TF_PesquisaGlobal5Report::Open()
 {
+    AoSair encerra([this] {
+        ReiniciaParametros();
+        Query.close();
+    });
     try {
         Prepara();
-        const int resultado = showModal();
-        std::optional<QStringList> lista;
-        if (resultado == ui::mrOk && Query.isActive())
-            lista = Resultado();
-        ReiniciaParametros();
-        Query.close();
-        return lista;
+        if (showModal() == ui::mrOk && Query.isActive())
+            return Resultado();
     } catch (const std::exception&) {
-        ReiniciaParametros();
-        Query.close();
-        return std::nullopt;
+        // Preparing or reading the choice failed: no list, no message.
     }
+    return std::nullopt;
 }
 
 QStringList TF_PesquisaGlobal5Report::Resultado()
@@ -292,15 +291,10 @@ QStringList TF_PesquisaGlobal5Report::Resultado()
     db::Field& marca = Query.fieldByName("SEL");
     db::Field& valor = Query.field(posicao);
     Query.disableControls();
-    try {
-        for (Query.first(); !Query.eof(); Query.next())
-            if (!marca.isNull() && marca.asInteger() == 1)
-                lista << texto(valor);
-    } catch (...) {
-        Query.enableControls();
-        throw;
-    }
-    Query.enableControls();
+    AoSair reativa([this] { Query.enableControls(); });
+    for (Query.first(); !Query.eof(); Query.next())
+        if (!marca.isNull() && marca.asInteger() == 1)
+            lista << texto(valor);
     return lista;
 }
 
@@ -335,13 +329,7 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick(ui::Component&)
         situacao = "AND " + IdentificadorSql(nome) + (chkAtivos->isChecked() ? " = 1" : " = 0");
     }
     AplicaCondicaoDoPainel(situacao);
-    const int linhas = ContaAteDois();
-    if (linhas == 1) {
-        B_OK->click();
-    } else if (linhas >= 2) {
-        Query.first();
-        db::abortOperation();
-    }
+    AceitaLinhaUnica();
 }
 
 void TF_PesquisaGlobal5Report::Localizar1Click(ui::Component&)
@@ -377,23 +365,16 @@ void TF_PesquisaGlobal5Report::MarcaLinhas(Marca marca)
         return;
     const db::Bookmark atual = Query.bookmark();
     Query.disableControls();
-    try {
-        db::Field& sel = Query.fieldByName("SEL");
-        for (Query.first(); !Query.eof(); Query.next()) {
-            const bool marcada = !sel.isNull() && sel.asInteger() == 1;
-            const bool nova = marca == Marca::Todos    ? true
-                              : marca == Marca::Nenhum ? false
-                                                       : !marcada;
-            Query.edit();
-            sel.setAsInteger(nova ? 1 : 0);
-            Query.post();
-        }
-        Query.gotoBookmark(atual);
-    } catch (...) {
-        Query.enableControls();
-        throw;
+    AoSair reativa([this] { Query.enableControls(); });
+    db::Field& sel = Query.fieldByName("SEL");
+    for (Query.first(); !Query.eof(); Query.next()) {
+        const bool marcada = !sel.isNull() && sel.asInteger() == 1;
+        const bool nova = marca == Marca::Todos ? true : marca == Marca::Nenhum ? false : !marcada;
+        Query.edit();
+        sel.setAsInteger(nova ? 1 : 0);
+        Query.post();
     }
-    Query.enableControls();
+    Query.gotoBookmark(atual);
 }
 
 void TF_PesquisaGlobal5Report::b_SelecionarTodosClick(ui::Component&)

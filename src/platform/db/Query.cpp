@@ -49,15 +49,6 @@ std::string foldCase(std::string_view s)
     return out;
 }
 
-std::string_view trimmedView(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
 void callEvent(const Query::Event& event, Query& query)
 {
     if (!event)
@@ -949,7 +940,7 @@ bool Query::locate(std::string_view fieldNames, const std::vector<Variant>& valu
     std::size_t start = 0;
     while (start <= fieldNames.size()) {
         const auto end = std::min(fieldNames.find(';', start), fieldNames.size());
-        const std::string_view name = trimmedView(fieldNames.substr(start, end - start));
+        const std::string_view name = trimmed(fieldNames.substr(start, end - start));
         if (!name.empty())
             fields.push_back(&fieldByName(name));
         start = end + 1;

@@ -15,15 +15,6 @@ namespace {
     throw ConversionError("'" + shown + "' is not a valid " + target + " value");
 }
 
-std::string_view trimmed(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
 bool parseInteger(std::string_view text, std::int64_t& out)
 {
     text = trimmed(text);
@@ -94,6 +85,15 @@ int daysInMonth(int y, int m)
 }
 
 } // namespace
+
+std::string_view trimmed(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
 
 double encodeDate(int year, int month, int day)
 {

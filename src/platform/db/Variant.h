@@ -81,4 +81,7 @@ double parseDateTime(std::string_view text);
 // Formats with the tokens dd, mm, yyyy, yy, hh, nn, ss (the host's date-format style).
 std::string formatDateTime(double days, std::string_view format = "dd/mm/yyyy hh:nn:ss");
 
+// The text without the blanks and tabs around it.
+std::string_view trimmed(std::string_view text);
+
 } // namespace db

@@ -1,7 +1,6 @@
 #include "DataCtrlGrid.h"
 
-#include "DataComboBox.h"
-#include "DataEdit.h"
+#include "FieldDataLink.h"
 #include "Guarded.h"
 
 #include <QMouseEvent>
@@ -19,11 +18,8 @@ namespace {
 // The field a panel control shows, or nullptr for anything else (labels, plain widgets).
 db::Field* boundField(const QWidget* control)
 {
-    if (auto* e = qobject_cast<const DataEdit*>(control))
-        return e->field();
-    if (auto* c = qobject_cast<const DataComboBox*>(control))
-        return c->field();
-    return nullptr;
+    const auto* binding = dynamic_cast<const FieldBinding*>(control);
+    return binding ? binding->field() : nullptr;
 }
 
 } // namespace

@@ -2,14 +2,14 @@
 // A control grid ("TDBCtrlGrid"): one panel of data-aware controls repeated for every record
 // of a DataSource's dataset, one record under the other.
 //
-// The screen puts its data-aware controls (DataEdit, DataComboBox) on panel(), laid out as one
-// record's row. The real controls sit on the current record's row; every other visible row
-// shows the same controls' values for its record, drawn in their places. Clicking a row makes
-// its record current (moving off a row posts or cancels it, as any navigation does); the
-// scroll bar and the wheel page through records when there are more than rowCount(); rows are
-// fetched from the engine as far as the visible rows need them (the scroll range grows as
-// they arrive). With no
-// open dataset or no record, the panel is hidden.
+// The screen puts its data-aware controls (DataEdit, DataComboBox, any control with a
+// FieldBinding) on panel(), laid out as one record's row. The real controls sit on the current
+// record's row; every other visible row shows the same controls' values for its record, drawn
+// in their places. Clicking a row makes its record current (moving off a row posts or cancels
+// it, as any navigation does); the scroll bar and the wheel page through records when there
+// are more than rowCount(); rows are fetched from the engine as far as the visible rows need
+// them (the scroll range grows as they arrive). With no open dataset or no record, the panel
+// is hidden.
 //
 //     auto* grid = new ui::DataCtrlGrid(this, "DBCtrlGrid1");
 //     grid->setRowCount(8);

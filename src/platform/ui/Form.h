@@ -69,6 +69,15 @@ protected:
 class Form : public QDialog, public Component {
     Q_OBJECT
 public:
+    // What a form class passes up to its base: the classes derived from it (most derived
+    // first) followed by its own class name.
+    static std::vector<std::string> classChainWith(std::vector<std::string> derived,
+                                                   std::string own)
+    {
+        derived.push_back(std::move(own));
+        return derived;
+    }
+
     // className: the class this form stands for ("TF_Single_Form5"); its ancestors follow
     // "TForm".
     explicit Form(QWidget* parent = nullptr, std::string name = {},
