@@ -11,8 +11,8 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/sqlite/SqliteDriver.h"
-#include "ui/Grid.h"
-#include "ui/TableView.h"
+#include "ui/grid/Grid.h"
+#include "ui/grid/TableView.h"
 
 #include <QApplication>
 #include <QPageLayout>

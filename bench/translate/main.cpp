@@ -3,7 +3,7 @@
 // SQLite's own sqlite3_prepare_v2 of the translation over the application's tables. Prints the
 // ratios of the mean times as its last two lines.
 
-#include "db/sqlite/OracleDialect.h"
+#include "db/sqlite/dialect/OracleDialect.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

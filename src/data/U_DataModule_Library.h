@@ -17,8 +17,8 @@
 // logged, shown or kept in an error.
 
 #include "db/Database.h"
-#include "ui/GridLocalizer.h"
-#include "ui/LangDispatcher.h"
+#include "ui/i18n/GridLocalizer.h"
+#include "ui/i18n/LangDispatcher.h"
 
 #include <QString>
 

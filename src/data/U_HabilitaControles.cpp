@@ -1,6 +1,6 @@
 #include "U_HabilitaControles.h"
 
-#include "ui/Edit.h"
+#include "ui/controls/Edit.h"
 
 #include <QWidget>
 

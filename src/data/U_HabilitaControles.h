@@ -11,6 +11,6 @@
 //
 //     HabilitaControles(*F->Panel_Dados, modo == tmInsertUpdate);
 
-#include "ui/Component.h"
+#include "ui/core/Component.h"
 
 void HabilitaControles(ui::Component& container, bool habilita);

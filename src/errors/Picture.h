@@ -4,7 +4,7 @@
 // pixmap with alpha let what lies below show through (the classic "Transparent"). Takes no
 // focus and no clicks.
 
-#include "ui/Component.h"
+#include "ui/core/Component.h"
 
 #include <QPixmap>
 #include <QWidget>

@@ -4,9 +4,9 @@
 
 #include "db/DatabaseError.h"
 #include "db/Query.h"
-#include "ui/Application.h"
-#include "ui/Dialogs.h"
-#include "ui/ModalResult.h"
+#include "ui/core/Application.h"
+#include "ui/dialogs/Dialogs.h"
+#include "ui/core/ModalResult.h"
 
 #include <QGuiApplication>
 #include <QLinearGradient>

@@ -23,11 +23,11 @@
 
 #include "Picture.h"
 
-#include "ui/Form.h"
-#include "ui/Memo.h"
-#include "ui/MenuItem.h"
-#include "ui/PopupMenu.h"
-#include "ui/SpeedButton.h"
+#include "ui/core/Form.h"
+#include "ui/controls/Memo.h"
+#include "ui/controls/MenuItem.h"
+#include "ui/controls/PopupMenu.h"
+#include "ui/controls/SpeedButton.h"
 
 #include <QString>
 

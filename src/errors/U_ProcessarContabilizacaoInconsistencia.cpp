@@ -2,16 +2,16 @@
 
 #include "data/U_Rotinas.h"
 
-#include "report/Band.h"
-#include "report/DataText.h"
-#include "report/Memo.h"
-#include "report/Shape.h"
-#include "report/SystemData.h"
-#include "ui/Grid.h"
-#include "ui/GridColumn.h"
-#include "ui/SpeedButton.h"
-#include "ui/TableView.h"
-#include "ui/ToolBar.h"
+#include "report/model/Band.h"
+#include "report/model/DataText.h"
+#include "report/model/Memo.h"
+#include "report/model/Shape.h"
+#include "report/model/SystemData.h"
+#include "ui/grid/Grid.h"
+#include "ui/grid/GridColumn.h"
+#include "ui/controls/SpeedButton.h"
+#include "ui/grid/TableView.h"
+#include "ui/controls/ToolBar.h"
 
 #include <QResizeEvent>
 

@@ -13,9 +13,9 @@
 
 #include "db/DataSource.h"
 #include "db/Query.h"
-#include "report/Label.h"
-#include "report/QueryDataSource.h"
-#include "report/Report.h"
+#include "report/model/Label.h"
+#include "report/data/QueryDataSource.h"
+#include "report/model/Report.h"
 
 #include <string>
 

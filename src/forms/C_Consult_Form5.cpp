@@ -3,11 +3,11 @@
 #include "U_BarraFerramentas.h"
 #include "U_ClausulasSql.h"
 
-#include "ui/DataGrid.h"
-#include "ui/GridColumn.h"
-#include "ui/PrintDialog.h"
-#include "ui/SpeedButton.h"
-#include "ui/ToolBar.h"
+#include "ui/grid/DataGrid.h"
+#include "ui/grid/GridColumn.h"
+#include "ui/dialogs/PrintDialog.h"
+#include "ui/controls/SpeedButton.h"
+#include "ui/controls/ToolBar.h"
 
 TF_Consult_Form5::TF_Consult_Form5(QWidget* owner, std::string name,
                                    std::vector<std::string> classChain)

@@ -1,6 +1,6 @@
 #include "C_DetailGrid2.h"
 
-#include "ui/ModalResult.h"
+#include "ui/core/ModalResult.h"
 
 namespace {
 

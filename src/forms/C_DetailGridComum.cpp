@@ -10,14 +10,14 @@
 #include "db/DataSource.h"
 #include "db/Database.h"
 #include "db/Query.h"
-#include "ui/DataGrid.h"
-#include "ui/Dialogs.h"
-#include "ui/GridColumn.h"
-#include "ui/LangDispatcher.h"
-#include "ui/LangTable.h"
-#include "ui/MenuItem.h"
-#include "ui/PopupMenu.h"
-#include "ui/SpeedButton.h"
+#include "ui/grid/DataGrid.h"
+#include "ui/dialogs/Dialogs.h"
+#include "ui/grid/GridColumn.h"
+#include "ui/i18n/LangDispatcher.h"
+#include "ui/i18n/LangTable.h"
+#include "ui/controls/MenuItem.h"
+#include "ui/controls/PopupMenu.h"
+#include "ui/controls/SpeedButton.h"
 
 #include <stdexcept>
 

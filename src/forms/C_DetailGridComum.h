@@ -30,7 +30,7 @@
 // Handlers are virtual and bound in the constructor; a derived screen overrides one and calls
 // the inherited version as its first step.
 
-#include "ui/Form.h"
+#include "ui/core/Form.h"
 
 #include <QKeySequence>
 #include <QPointer>

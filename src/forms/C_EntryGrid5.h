@@ -32,7 +32,7 @@
 // cached rows that never reach the database (Upd_Criterio holds only comments). It is opened
 // empty on show and closed on close, so the criteria last while the screen is open.
 
-#include "ui/Form.h"
+#include "ui/core/Form.h"
 
 #include "db/DataSource.h"
 #include "db/Query.h"

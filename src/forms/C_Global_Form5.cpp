@@ -2,8 +2,8 @@
 
 #include "U_BarraFerramentas.h"
 
-#include "ui/Panel.h"
-#include "ui/ToolBar.h"
+#include "ui/controls/Panel.h"
+#include "ui/controls/ToolBar.h"
 
 QFont TF_Global_Form5::designFont()
 {

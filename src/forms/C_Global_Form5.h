@@ -14,7 +14,7 @@
 //
 // The caption "<Inserir um Título>" is a placeholder every screen replaces.
 
-#include "ui/Form.h"
+#include "ui/core/Form.h"
 
 #include <string>
 #include <vector>

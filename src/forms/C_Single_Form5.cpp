@@ -2,15 +2,15 @@
 
 #include "U_BarraFerramentas.h"
 
-#include "ui/Application.h"
-#include "ui/DataGrid.h"
-#include "ui/LangDispatcher.h"
-#include "ui/LangTable.h"
-#include "ui/MenuItem.h"
-#include "ui/Panel.h"
-#include "ui/PopupMenu.h"
-#include "ui/SpeedButton.h"
-#include "ui/ToolBar.h"
+#include "ui/core/Application.h"
+#include "ui/grid/DataGrid.h"
+#include "ui/i18n/LangDispatcher.h"
+#include "ui/i18n/LangTable.h"
+#include "ui/controls/MenuItem.h"
+#include "ui/controls/Panel.h"
+#include "ui/controls/PopupMenu.h"
+#include "ui/controls/SpeedButton.h"
+#include "ui/controls/ToolBar.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include "C_Global_Form5.h"
 
-#include "ui/Bevel.h"
-#include "ui/Form.h"
-#include "ui/Panel.h"
-#include "ui/SpeedButton.h"
+#include "ui/controls/Bevel.h"
+#include "ui/core/Form.h"
+#include "ui/controls/Panel.h"
+#include "ui/controls/SpeedButton.h"
 
 TBarraFerramentas MontaBarraFerramentas(ui::Form& form, std::string nomeToolBar)
 {

@@ -10,7 +10,7 @@
 //
 // Buttons and separators line up left to right in creation order.
 
-#include "ui/ToolBar.h"
+#include "ui/controls/ToolBar.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "U_ClausulasSql.h"
 
 #include "db/Query.h"
-#include "ui/WaitCursor.h"
+#include "ui/core/WaitCursor.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 // part from the ORDER BY marker on (the order a title click chose) is kept. Parameters are
 // given back by position.
 
-#include "ui/Form.h"
+#include "ui/core/Form.h"
 
 #include "db/DataSource.h"
 #include "db/Query.h"

@@ -6,7 +6,7 @@
 
 #include "U_Biblioteca.h"
 #include "db/DatabaseError.h"
-#include "ui/Application.h"
+#include "ui/core/Application.h"
 
 #include <QCoreApplication>
 

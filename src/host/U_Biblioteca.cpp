@@ -10,10 +10,10 @@
 #endif
 #include "errors/U_Erro.h"
 #include "lookup/U_DialogosPesquisa.h"
-#include "report/Interaction.h"
-#include "ui/Application.h"
-#include "ui/Dialogs.h"
-#include "ui/Form.h"
+#include "report/render/Interaction.h"
+#include "ui/core/Application.h"
+#include "ui/dialogs/Dialogs.h"
+#include "ui/core/Form.h"
 
 #include <QApplication>
 #include <QDateTime>

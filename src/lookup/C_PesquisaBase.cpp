@@ -5,17 +5,17 @@
 #include "forms/U_ClausulasSql.h"
 
 #include "db/DatabaseError.h"
-#include "ui/Bevel.h"
-#include "ui/ComboBox.h"
-#include "ui/DataGrid.h"
-#include "ui/Edit.h"
-#include "ui/MenuItem.h"
-#include "ui/ModalResult.h"
-#include "ui/Panel.h"
-#include "ui/PopupMenu.h"
-#include "ui/RadioButton.h"
-#include "ui/SpeedButton.h"
-#include "ui/WaitCursor.h"
+#include "ui/controls/Bevel.h"
+#include "ui/controls/ComboBox.h"
+#include "ui/grid/DataGrid.h"
+#include "ui/controls/Edit.h"
+#include "ui/controls/MenuItem.h"
+#include "ui/core/ModalResult.h"
+#include "ui/controls/Panel.h"
+#include "ui/controls/PopupMenu.h"
+#include "ui/controls/RadioButton.h"
+#include "ui/controls/SpeedButton.h"
+#include "ui/core/WaitCursor.h"
 
 #include <QString>
 

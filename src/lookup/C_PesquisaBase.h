@@ -25,7 +25,7 @@
 #include "db/SqlLines.h"
 #include "db/Variant.h"
 #include "forms/U_BarraFerramentas.h"
-#include "ui/Form.h"
+#include "ui/core/Form.h"
 
 #include <QStringList>
 

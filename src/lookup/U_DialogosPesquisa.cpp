@@ -5,7 +5,7 @@
 #include "U_PesquisaGlobal5.h"
 #include "U_PesquisaGlobal5Report.h"
 
-#include "ui/Application.h"
+#include "ui/core/Application.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 #include "U_PesquisaGlobal2.h"
 
-#include "ui/ComboBox.h"
-#include "ui/DataGrid.h"
-#include "ui/Edit.h"
-#include "ui/GridColumn.h"
-#include "ui/MenuItem.h"
-#include "ui/ModalResult.h"
-#include "ui/Panel.h"
-#include "ui/PopupMenu.h"
-#include "ui/SpeedButton.h"
-#include "ui/ToolBar.h"
+#include "ui/controls/ComboBox.h"
+#include "ui/grid/DataGrid.h"
+#include "ui/controls/Edit.h"
+#include "ui/grid/GridColumn.h"
+#include "ui/controls/MenuItem.h"
+#include "ui/core/ModalResult.h"
+#include "ui/controls/Panel.h"
+#include "ui/controls/PopupMenu.h"
+#include "ui/controls/SpeedButton.h"
+#include "ui/controls/ToolBar.h"
 
 TF_PesquisaGlobal2* F_PesquisaGlobal2 = nullptr;
 

@@ -1,11 +1,11 @@
 #include "U_Listagem5.h"
 
 #include "db/Query.h"
-#include "ui/BandedTableView.h"
-#include "ui/DataGrid.h"
-#include "ui/Grid.h"
-#include "ui/GridColumn.h"
-#include "ui/TableView.h"
+#include "ui/grid/BandedTableView.h"
+#include "ui/grid/DataGrid.h"
+#include "ui/grid/Grid.h"
+#include "ui/grid/GridColumn.h"
+#include "ui/grid/TableView.h"
 
 #include <initializer_list>
 

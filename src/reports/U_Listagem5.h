@@ -26,8 +26,8 @@
 
 #include "U_Relatorio_Default5.h"
 
-#include "report/DataText.h"
-#include "report/QueryDataSource.h"
+#include "report/model/DataText.h"
+#include "report/data/QueryDataSource.h"
 
 #include <QString>
 

@@ -12,12 +12,12 @@
 //     rel.QRLabel1->setText("Lotes de solicitação");
 //     rel.preview();
 
-#include "report/Band.h"
-#include "report/Image.h"
-#include "report/Label.h"
-#include "report/Report.h"
-#include "report/Shape.h"
-#include "report/SystemData.h"
+#include "report/model/Band.h"
+#include "report/model/Image.h"
+#include "report/model/Label.h"
+#include "report/model/Report.h"
+#include "report/model/Shape.h"
+#include "report/model/SystemData.h"
 
 class TF_Relatorio_Default5 : public report::Report
 {

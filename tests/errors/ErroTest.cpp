@@ -3,9 +3,9 @@
 
 #include "db/DatabaseError.h"
 #include "db/Query.h"
-#include "ui/Application.h"
-#include "ui/Guarded.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/core/Application.h"
+#include "ui/core/Guarded.h"
+#include "ui/dialogs/ScriptedDialogs.h"
 
 #include <QTest>
 #include <QWindow>

@@ -6,14 +6,14 @@
 
 #include "db/DatabaseError.h"
 #include "db/Query.h"
-#include "report/Interaction.h"
-#include "ui/Application.h"
-#include "ui/Grid.h"
-#include "ui/Guarded.h"
-#include "ui/ScriptedDialogs.h"
-#include "ui/SpeedButton.h"
-#include "ui/TableView.h"
-#include "ui/ToolBar.h"
+#include "report/render/Interaction.h"
+#include "ui/core/Application.h"
+#include "ui/grid/Grid.h"
+#include "ui/core/Guarded.h"
+#include "ui/dialogs/ScriptedDialogs.h"
+#include "ui/controls/SpeedButton.h"
+#include "ui/grid/TableView.h"
+#include "ui/controls/ToolBar.h"
 
 #include <QPrinter>
 #include <QTest>

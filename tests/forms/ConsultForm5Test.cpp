@@ -9,15 +9,15 @@
 
 #include "db/DataSource.h"
 #include "db/Query.h"
-#include "ui/Application.h"
-#include "ui/DataGrid.h"
-#include "ui/Edit.h"
-#include "ui/LangDispatcher.h"
-#include "ui/PrintDialog.h"
-#include "ui/ScriptedDialogs.h"
-#include "ui/SpeedButton.h"
-#include "ui/ToolBar.h"
-#include "ui/WaitCursor.h"
+#include "ui/core/Application.h"
+#include "ui/grid/DataGrid.h"
+#include "ui/controls/Edit.h"
+#include "ui/i18n/LangDispatcher.h"
+#include "ui/dialogs/PrintDialog.h"
+#include "ui/dialogs/ScriptedDialogs.h"
+#include "ui/controls/SpeedButton.h"
+#include "ui/controls/ToolBar.h"
+#include "ui/core/WaitCursor.h"
 
 #include <QHeaderView>
 #include <QPrinter>

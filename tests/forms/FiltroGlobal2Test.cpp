@@ -7,13 +7,13 @@
 #include "forms/U_ClausulasSql.h"
 #include "forms/U_FiltroGlobal2.h"
 
-#include "ui/Application.h"
-#include "ui/DataComboBox.h"
-#include "ui/DataCtrlGrid.h"
-#include "ui/DataEdit.h"
-#include "ui/DataNavigator.h"
-#include "ui/LangDispatcher.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/core/Application.h"
+#include "ui/data/DataComboBox.h"
+#include "ui/grid/DataCtrlGrid.h"
+#include "ui/data/DataEdit.h"
+#include "ui/data/DataNavigator.h"
+#include "ui/i18n/LangDispatcher.h"
+#include "ui/dialogs/ScriptedDialogs.h"
 
 #include <QHeaderView>
 #include <QPointer>

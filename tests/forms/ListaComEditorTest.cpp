@@ -10,14 +10,14 @@
 #include "ErpDatabase.h"
 #include "db/DataSource.h"
 #include "db/Query.h"
-#include "ui/Application.h"
-#include "ui/DataComboBox.h"
-#include "ui/DataEdit.h"
-#include "ui/DataGrid.h"
-#include "ui/DataNavigator.h"
-#include "ui/LangDispatcher.h"
-#include "ui/ScriptedDialogs.h"
-#include "ui/SpeedButton.h"
+#include "ui/core/Application.h"
+#include "ui/data/DataComboBox.h"
+#include "ui/data/DataEdit.h"
+#include "ui/grid/DataGrid.h"
+#include "ui/data/DataNavigator.h"
+#include "ui/i18n/LangDispatcher.h"
+#include "ui/dialogs/ScriptedDialogs.h"
+#include "ui/controls/SpeedButton.h"
 
 #include <QTest>
 #include <QWindow>

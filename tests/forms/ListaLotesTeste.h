@@ -7,8 +7,8 @@
 
 #include "ErpDatabase.h"
 #include "db/Query.h"
-#include "ui/DataGrid.h"
-#include "ui/SpeedButton.h"
+#include "ui/grid/DataGrid.h"
+#include "ui/controls/SpeedButton.h"
 
 #include <QTest>
 #include <QWindow>

@@ -12,9 +12,9 @@
 #include "lookup/U_PesquisaGlobal2.h"
 #include "lookup/U_PesquisaGlobal5.h"
 #include "lookup/U_PesquisaGlobal5Report.h"
-#include "ui/Application.h"
-#include "ui/Form.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/core/Application.h"
+#include "ui/core/Form.h"
+#include "ui/dialogs/ScriptedDialogs.h"
 
 #include <QCoreApplication>
 

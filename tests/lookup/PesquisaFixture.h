@@ -4,11 +4,11 @@
 
 #include "ErpDatabase.h"
 #include "db/Query.h"
-#include "ui/Application.h"
-#include "ui/DataTableView.h"
-#include "ui/Form.h"
-#include "ui/LangDispatcher.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/core/Application.h"
+#include "ui/grid/DataTableView.h"
+#include "ui/core/Form.h"
+#include "ui/i18n/LangDispatcher.h"
+#include "ui/dialogs/ScriptedDialogs.h"
 
 #include <QHeaderView>
 #include <QTest>

@@ -6,15 +6,15 @@
 #include "forms/U_ClausulasSql.h"
 #include "lookup/U_PesquisaGlobal2.h"
 
-#include "ui/ComboBox.h"
-#include "ui/DataGrid.h"
-#include "ui/Edit.h"
-#include "ui/GridColumn.h"
-#include "ui/MenuItem.h"
-#include "ui/ModalResult.h"
-#include "ui/Panel.h"
-#include "ui/RadioButton.h"
-#include "ui/SpeedButton.h"
+#include "ui/controls/ComboBox.h"
+#include "ui/grid/DataGrid.h"
+#include "ui/controls/Edit.h"
+#include "ui/grid/GridColumn.h"
+#include "ui/controls/MenuItem.h"
+#include "ui/core/ModalResult.h"
+#include "ui/controls/Panel.h"
+#include "ui/controls/RadioButton.h"
+#include "ui/controls/SpeedButton.h"
 
 #include <functional>
 

@@ -5,15 +5,15 @@
 
 #include "lookup/U_PesquisaGlobal5Report.h"
 
-#include "ui/CheckBox.h"
-#include "ui/ComboBox.h"
-#include "ui/Edit.h"
-#include "ui/Grid.h"
-#include "ui/GridColumn.h"
-#include "ui/ModalResult.h"
-#include "ui/Panel.h"
-#include "ui/SpeedButton.h"
-#include "ui/TableView.h"
+#include "ui/controls/CheckBox.h"
+#include "ui/controls/ComboBox.h"
+#include "ui/controls/Edit.h"
+#include "ui/grid/Grid.h"
+#include "ui/grid/GridColumn.h"
+#include "ui/core/ModalResult.h"
+#include "ui/controls/Panel.h"
+#include "ui/controls/SpeedButton.h"
+#include "ui/grid/TableView.h"
 
 #include <QImage>
 

@@ -5,10 +5,10 @@
 
 #include "db/DataSource.h"
 #include "db/Query.h"
-#include "ui/BandedTableView.h"
-#include "ui/DataGrid.h"
-#include "ui/Grid.h"
-#include "ui/TableView.h"
+#include "ui/grid/BandedTableView.h"
+#include "ui/grid/DataGrid.h"
+#include "ui/grid/Grid.h"
+#include "ui/grid/TableView.h"
 
 #include <QBuffer>
 #include <QImage>

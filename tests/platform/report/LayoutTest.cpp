@@ -2,15 +2,15 @@
 
 #include "ReportTestSupport.h"
 
-#include "report/CheckBox.h"
-#include "report/DataText.h"
-#include "report/Image.h"
-#include "report/Label.h"
-#include "report/Memo.h"
-#include "report/MemoryDataSource.h"
-#include "report/Report.h"
-#include "report/Shape.h"
-#include "report/SystemData.h"
+#include "report/model/CheckBox.h"
+#include "report/model/DataText.h"
+#include "report/model/Image.h"
+#include "report/model/Label.h"
+#include "report/model/Memo.h"
+#include "report/data/MemoryDataSource.h"
+#include "report/model/Report.h"
+#include "report/model/Shape.h"
+#include "report/model/SystemData.h"
 
 #include <gtest/gtest.h>
 

@@ -5,16 +5,16 @@
 
 #include "TempDir.h"
 
-#include "report/DataText.h"
-#include "report/Interaction.h"
-#include "report/Label.h"
-#include "report/Memo.h"
-#include "report/MemoryDataSource.h"
-#include "report/PreviewDialog.h"
-#include "report/Renderer.h"
-#include "report/Report.h"
-#include "report/Shape.h"
-#include "report/SystemData.h"
+#include "report/model/DataText.h"
+#include "report/render/Interaction.h"
+#include "report/model/Label.h"
+#include "report/model/Memo.h"
+#include "report/data/MemoryDataSource.h"
+#include "report/render/PreviewDialog.h"
+#include "report/render/Renderer.h"
+#include "report/model/Report.h"
+#include "report/model/Shape.h"
+#include "report/model/SystemData.h"
 
 #include <gtest/gtest.h>
 

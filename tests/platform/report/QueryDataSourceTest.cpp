@@ -9,12 +9,12 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/sqlite/SqliteDriver.h"
-#include "report/DataText.h"
-#include "report/Label.h"
-#include "report/Memo.h"
-#include "report/QueryDataSource.h"
-#include "report/Report.h"
-#include "report/SystemData.h"
+#include "report/model/DataText.h"
+#include "report/model/Label.h"
+#include "report/model/Memo.h"
+#include "report/data/QueryDataSource.h"
+#include "report/model/Report.h"
+#include "report/model/SystemData.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

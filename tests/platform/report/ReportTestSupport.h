@@ -2,7 +2,7 @@
 // Helpers for report tests: reading a laid-out page, and the poppler tools that read a
 // written PDF back. The GUI test main provides the offscreen QApplication.
 
-#include "report/Document.h"
+#include "report/layout/Document.h"
 
 #include <string>
 #include <vector>

@@ -1,12 +1,12 @@
 #include "DataFixture.h"
 
-#include "ui/DataCheckBox.h"
-#include "ui/DataDateEdit.h"
-#include "ui/DataEdit.h"
-#include "ui/DataLookupComboBox.h"
-#include "ui/DataRadioGroup.h"
-#include "ui/DataText.h"
-#include "ui/Edit.h"
+#include "ui/data/DataCheckBox.h"
+#include "ui/data/DataDateEdit.h"
+#include "ui/data/DataEdit.h"
+#include "ui/data/DataLookupComboBox.h"
+#include "ui/data/DataRadioGroup.h"
+#include "ui/data/DataText.h"
+#include "ui/controls/Edit.h"
 
 #include "db/Variant.h"
 

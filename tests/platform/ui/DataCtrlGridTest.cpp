@@ -2,10 +2,10 @@
 
 #include "DataFixture.h"
 
-#include "ui/DataComboBox.h"
-#include "ui/DataCtrlGrid.h"
-#include "ui/DataEdit.h"
-#include "ui/DataNavigator.h"
+#include "ui/data/DataComboBox.h"
+#include "ui/grid/DataCtrlGrid.h"
+#include "ui/data/DataEdit.h"
+#include "ui/data/DataNavigator.h"
 
 #include <QToolButton>
 

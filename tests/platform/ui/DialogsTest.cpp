@@ -1,8 +1,8 @@
 #include "UiTestSupport.h"
 
-#include "ui/Dialogs.h"
-#include "ui/LangDispatcher.h"
-#include "ui/LangTable.h"
+#include "ui/dialogs/Dialogs.h"
+#include "ui/i18n/LangDispatcher.h"
+#include "ui/i18n/LangTable.h"
 
 #include <stdexcept>
 

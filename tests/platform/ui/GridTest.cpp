@@ -1,9 +1,9 @@
 #include "DataFixture.h"
 
-#include "ui/BandedTableView.h"
-#include "ui/DataGrid.h"
-#include "ui/Grid.h"
-#include "ui/TableView.h"
+#include "ui/grid/BandedTableView.h"
+#include "ui/grid/DataGrid.h"
+#include "ui/grid/Grid.h"
+#include "ui/grid/TableView.h"
 
 #include <QHeaderView>
 #include <QImage>

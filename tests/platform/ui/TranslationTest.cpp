@@ -1,12 +1,12 @@
 #include "UiTestSupport.h"
 
 #include "TempDir.h"
-#include "ui/GridLocalizer.h"
-#include "ui/LangDispatcher.h"
-#include "ui/LangTable.h"
-#include "ui/MenuItem.h"
-#include "ui/PopupMenu.h"
-#include "ui/SpeedButton.h"
+#include "ui/i18n/GridLocalizer.h"
+#include "ui/i18n/LangDispatcher.h"
+#include "ui/i18n/LangTable.h"
+#include "ui/controls/MenuItem.h"
+#include "ui/controls/PopupMenu.h"
+#include "ui/controls/SpeedButton.h"
 
 #include <fstream>
 

@@ -2,9 +2,9 @@
 // Small helpers for the UI tests: an application object with a recording exception handler,
 // a scripted dialog service, and showing a form the way a user gets it (active, focusable).
 
-#include "ui/Application.h"
-#include "ui/Form.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/core/Application.h"
+#include "ui/core/Form.h"
+#include "ui/dialogs/ScriptedDialogs.h"
 
 #include <QTest>
 #include <QWindow>

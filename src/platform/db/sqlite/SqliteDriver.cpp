@@ -1,6 +1,6 @@
 #include "SqliteDriver.h"
 
-#include "OracleDialect.h"
+#include "db/sqlite/dialect/OracleDialect.h"
 #include "db/DatabaseError.h"
 
 #include <sqlite3.h>

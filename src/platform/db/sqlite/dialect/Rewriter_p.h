@@ -1,0 +1,124 @@
+#pragma once
+// The translator's parenthesis tree and its rewrites, private to the dialect translator.
+//
+// A statement becomes a list of nodes: tokens, parenthesised groups, CASE ... END groups,
+// synthesized pieces (a rewrite's output, printed as one operand) and plain texts. Every node
+// keeps the whitespace and comments that preceded it, so untouched parts print back verbatim.
+
+#include "db/sqlite/dialect/OracleDialect.h"
+#include "db/sqlite/dialect/Tokenizer_p.h"
+
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace db::sqlite::dialect {
+
+enum class NodeKind : std::uint8_t {
+    Token,
+    Group,   // ( children )
+    Case,    // CASE children END
+    Synth,   // a rewrite's output: lead, then the children
+    Text,    // lead + text, made by a rewrite
+    Dropped, // prints nothing (a consumed (+) mark)
+};
+
+// What a rewritten pseudo-column was, so a select item made only of it keeps Oracle's name.
+enum class Origin : std::uint8_t { None, Sysdate, User, Nextval, Currval };
+
+struct Node
+{
+    NodeKind kind = NodeKind::Text;
+    Tok tok = Tok::OtherOp;
+    Kw kw = Kw::None;
+    Origin origin = Origin::None;
+    std::string_view lead;
+    std::string_view text;      // token text; "(" or "CASE" for groups
+    std::string_view closeLead; // groups: trivia before the closing token
+    std::string_view close;     // groups: ")" or "END"
+    std::vector<Node> children;
+
+    bool isToken(Tok t) const { return kind == NodeKind::Token && tok == t; }
+    bool isName() const
+    {
+        return kind == NodeKind::Token && (tok == Tok::Ident || tok == Tok::QuotedIdent);
+    }
+};
+
+inline Node textNode(std::string_view text, std::string_view lead = {})
+{
+    Node n;
+    n.kind = NodeKind::Text;
+    n.text = text;
+    n.lead = lead;
+    return n;
+}
+
+// Builds the tree of tokens [begin, end); throws DialectError on unbalanced parentheses or a
+// CASE without END.
+std::vector<Node> buildTree(const std::vector<Token>& tokens, std::size_t begin, std::size_t end);
+
+// Appends the nodes' text. A (+) mark left in place means the statement used it where no
+// rewrite applies: that throws, unless `excerpt` asks for the text as written (for messages).
+void printNodes(const std::vector<Node>& nodes, std::string& out, bool excerpt = false);
+void printNodes(const std::vector<Node>& nodes, std::size_t begin, std::size_t end,
+                std::string& out, bool excerpt = false);
+
+// True for a group that holds a query (SELECT or WITH first).
+bool isSubquery(const Node& n);
+
+// A short one-line quote of some nodes for an error message.
+std::string excerpt(const std::vector<Node>& nodes, std::size_t begin, std::size_t end);
+
+[[noreturn]] void fail(const std::string& what);
+
+class Rewriter
+{
+public:
+    Rewriter(const OracleDialect::RoutineLookup& isRoutine, bool hasOuterMarks, bool hasConcats)
+        : m_isRoutine(isRoutine), m_hasOuterMarks(hasOuterMarks), m_hasConcats(hasConcats)
+    {
+    }
+
+    // Rewrites one level and, first, every group below it.
+    void level(std::vector<Node>& nodes);
+
+    // Keeps a made-up text alive as long as the rewriter.
+    std::string_view keep(std::string text);
+
+private:
+    struct Block
+    {
+        std::size_t select;    // SELECT keyword
+        std::size_t listBegin; // first node of the select list
+        std::size_t from;      // FROM keyword or npos
+        std::size_t where;     // WHERE keyword or npos
+        std::size_t whereEnd;  // first node after the WHERE clause
+        std::size_t end;       // first node after the block
+    };
+
+    void rewriteWords(std::vector<Node>& nodes);
+    void rewriteConcat(std::vector<Node>& nodes);
+    void rewriteOrderBy(std::vector<Node>& nodes);
+    void rewriteBlocks(std::vector<Node>& nodes);
+    void nameSelectItems(std::vector<Node>& nodes, const Block& b);
+
+    Node decodeToCase(Node& name, Node& args);
+    Node castToFunction(Node& name, Node& args);
+    Node extractToFunction(Node& name, Node& args);
+
+    std::size_t parseRun(std::vector<Node>& nodes, std::size_t i, std::vector<std::size_t>& ops);
+    std::size_t parseOperand(std::vector<Node>& nodes, std::size_t p);
+
+    // (+) of one query block; defined in OuterJoin.cpp.
+    void rewriteOuterJoins(std::vector<Node>& nodes, Block& b);
+
+    const OracleDialect::RoutineLookup& m_isRoutine;
+    bool m_hasOuterMarks;
+    bool m_hasConcats;
+    std::deque<std::string> m_texts;
+    std::string m_name; // scratch for routine names
+};
+
+} // namespace db::sqlite::dialect

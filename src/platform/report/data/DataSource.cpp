@@ -1,0 +1,15 @@
+#include "report/data/DataSource.h"
+
+#include "db/DisplayFormat.h"
+
+namespace report {
+
+std::string DataSource::displayText(std::string_view name) const
+{
+    const db::Variant v = value(name);
+    if (v.type() == db::Variant::Type::Float)
+        return db::DisplayFormat::defaultText(v.toFloat());
+    return v.toText();
+}
+
+} // namespace report
