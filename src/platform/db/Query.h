@@ -109,9 +109,6 @@ class Database;
 class DataSource;
 class UpdateSql;
 enum class UpdateKind;
-namespace detail {
-struct Record;
-}
 
 enum class DataState { Inactive, Browse, Edit, Insert };
 const char* dataStateName(DataState state);
@@ -201,7 +198,6 @@ public:
     int recNo() const;
     void setRecNo(int recNo);
     Bookmark bookmark() const;
-    Bookmark getBookmark() const { return bookmark(); }
     // Throws DatabaseError "Record not found" for a bookmark that is no longer valid.
     void gotoBookmark(const Bookmark& bookmark);
     bool bookmarkValid(const Bookmark& bookmark) const;
@@ -283,16 +279,8 @@ private:
     void releaseCursor();
     void detachDatabase(Database* database) override; // the database is being destroyed
 
-    // Rows: a RowRef is a fetched row index or a record index with the top bit set.
+    // Reads one more row; the engine cursor goes when the result is exhausted.
     bool fetchOne();
-    Variant cellValue(std::size_t fetchedRow, int column) const;
-    const std::vector<Variant>* storedValues(std::uint32_t ref) const;
-    std::int64_t fetchedIndex(std::uint32_t ref) const;
-    Variant rowValue(std::uint32_t ref, int column) const;
-    Variant rowOldValue(std::uint32_t ref, int column) const;
-    std::vector<Variant> rowValues(std::uint32_t ref) const;
-    std::uint32_t rowId(std::uint32_t ref) const;
-    detail::Record& recordAt(std::size_t index);
     int findBookmark(const Bookmark& bookmark) const;
 
     // Row access for Field.
@@ -310,7 +298,6 @@ private:
     void setState(DataState state);
     void insertRow(bool atEnd);
     void dropInsertedRow();
-    void ensureBaseline();
     void runUpdate(UpdateKind kind, Connection& connection, std::unique_ptr<Statement>& statement,
                    const std::function<Variant(int column, bool old)>& valueOf);
 
