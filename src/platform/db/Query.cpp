@@ -14,18 +14,8 @@ namespace db {
 using detail::callEvent;
 using detail::CellTag;
 using detail::RowRef;
-using detail::finishPendingResults;
 
 namespace {
-
-std::string lowerAscii(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-    return out;
-}
 
 // Case folding for locate: ASCII and the Latin-1 letters of Portuguese and Spanish in UTF-8
 // ("JOÃO" matches "joão").
@@ -46,13 +36,6 @@ std::string foldCase(std::string_view s)
     return out;
 }
 
-// Queries whose engine cursor still has rows to give. One thread uses the dataset layer.
-std::vector<Query*>& readingQueries()
-{
-    static std::vector<Query*> queries;
-    return queries;
-}
-
 } // namespace
 
 namespace detail {
@@ -66,16 +49,6 @@ void callEvent(const Query::Event& event, Query& query)
     handler(query);
 }
 
-// An open result shows the rows as they were when it was opened, like Oracle's consistent
-// read. SQLite gives no such promise to a statement still stepping while the same connection
-// writes (rows may be skipped or seen twice), so before the dataset layer writes, every result
-// still being read on that database is read to its end.
-void finishPendingResults(const Database& database)
-{
-    for (Query* query : std::vector<Query*>(readingQueries()))
-        if (query->database() == &database)
-            query->fetchAll();
-}
 } // namespace detail
 
 const char* dataStateName(DataState state)
@@ -192,10 +165,10 @@ void Query::doOpen()
             ColumnInfo info = statement->column(i);
             std::string name = info.name;
             // A second column of the same name gets a suffix, as the first keeps the name.
-            for (int n = 1; std::find(used.begin(), used.end(), lowerAscii(name)) != used.end();
+            for (int n = 1; std::find(used.begin(), used.end(), toLowerAscii(name)) != used.end();
                  ++n)
                 name = info.name + "_" + std::to_string(n);
-            const std::string key = lowerAscii(name);
+            const std::string key = toLowerAscii(name);
             used.push_back(key);
             auto it = p.knownFields.find(key);
             if (it == p.knownFields.end())
@@ -220,8 +193,6 @@ void Query::doOpen()
     }
     m_database = &database;
     database.registerDataset(this);
-    if (!p.rows.isExhausted())
-        readingQueries().push_back(this);
     p.cursor = p.rows.empty() ? -1 : 0;
     m_bof = true;
     m_eof = p.rows.empty();
@@ -231,7 +202,6 @@ void Query::doOpen()
 void Query::releaseCursor()
 {
     Private& p = *d;
-    endCursor();
     p.rows.clear();
     p.cursor = -1;
     p.buffer.clear();
@@ -268,7 +238,7 @@ void Query::detachDatabase(Database* database)
     if (database != m_database)
         return;
     m_database = nullptr;
-    endCursor();
+    d->rows.endCursor();
     if (isActive()) {
         try {
             close();
@@ -293,7 +263,6 @@ long long Query::execSql()
     const std::string text = m_sql.text();
     if (UpdateSql::isBlankSql(text))
         throw DatabaseError("Query '" + m_name + "' has no SQL statement");
-    finishPendingResults(database);
     auto statement = database.connection().prepare(text);
     for (const Param& param : m_params)
         statement->bind(param.name(), param.value());
@@ -331,7 +300,7 @@ Field& Query::declareField(std::string name, FieldType type)
     if (isActive())
         throw DatabaseError("Cannot declare field '" + name + "' while the dataset is open");
     Private& p = *d;
-    const std::string key = lowerAscii(name);
+    const std::string key = toLowerAscii(name);
     auto it = p.knownFields.find(key);
     if (it == p.knownFields.end())
         it = p.knownFields.emplace(key, std::unique_ptr<Field>(new Field(*this, name, type))).first;
@@ -347,19 +316,9 @@ Field& Query::declareField(std::string name, FieldType type)
 
 // --- fetching and row access --------------------------------------------------------------
 
-void Query::endCursor()
-{
-    d->rows.endCursor();
-    auto& reading = readingQueries();
-    reading.erase(std::remove(reading.begin(), reading.end(), this), reading.end());
-}
-
 bool Query::fetchOne()
 {
-    if (d->rows.fetchOne())
-        return true;
-    endCursor();
-    return false;
+    return d->rows.fetchOne();
 }
 
 bool Query::fetchMore(int rows)

@@ -16,9 +16,8 @@
 // Rows are fetched from the engine as navigation needs them: open() reads the first row only,
 // next() reads one more when it passes the last fetched row, last()/append()/fetchAll() read
 // the rest. recordCount() counts rows fetched so far (and rows inserted, not rows deleted).
-// An open result keeps showing the rows as they were at open: before the dataset layer writes
-// (execSql, applyUpdates, post or remove without cached updates), every result still being
-// read on that database is read to its end. eof() is true on an empty dataset and after next() or
+// An open result keeps showing the rows as they were at open where the driver promises it (the
+// sqlite driver reads a result to its end before its connection writes). eof() is true on an empty dataset and after next() or
 // last() found no further row; bof() after open(), first() and a prior() that found no earlier row.
 // recNo() is 1-based (0 when empty).
 //
@@ -275,7 +274,6 @@ private:
     Database& currentDatabase() const;
 
     void doOpen();
-    void endCursor();
     void releaseCursor();
     void detachDatabase(Database* database) override; // the database is being destroyed
 

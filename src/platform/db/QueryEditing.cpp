@@ -11,7 +11,6 @@
 namespace db {
 
 using detail::callEvent;
-using detail::finishPendingResults;
 using detail::Record;
 using detail::RowRef;
 
@@ -208,7 +207,6 @@ void Query::post()
         if (!m_updateObject)
             throw DatabaseError("Cannot modify a read-only dataset");
         Database& database = currentDatabase();
-        finishPendingResults(database);
         const RowRef ref = p.rows[index];
         std::unique_ptr<Statement> statement;
         const std::vector<Variant>& newValues = p.buffer;
@@ -253,7 +251,6 @@ void Query::remove()
         if (!m_updateObject)
             throw DatabaseError("Cannot modify a read-only dataset");
         Database& database = currentDatabase();
-        finishPendingResults(database);
         const RowRef ref = p.rows[index];
         std::unique_ptr<Statement> statement;
         runUpdate(UpdateKind::Delete, database.connection(), statement, [&](int column, bool old) {
@@ -351,7 +348,6 @@ void Query::applyUpdates()
         throw DatabaseError("Query '" + m_name + "' has cached updates but no update object");
     Database& database = currentDatabase();
     Connection& connection = database.connection();
-    finishPendingResults(database);
     p.updates.apply(connection, [&](UpdateKind kind, std::unique_ptr<Statement>& statement,
                                     const detail::UpdateCache::ValueOf& valueOf) {
         runUpdate(kind, connection, statement, valueOf);

@@ -40,9 +40,6 @@ struct Query::Private
 namespace detail {
 // Runs a handler the screen may replace or remove while it runs.
 void callEvent(const Query::Event& event, Query& query);
-// Before the dataset layer writes on `database`: every result still being read on it is read
-// to its end.
-void finishPendingResults(const Database& database);
 } // namespace detail
 
 } // namespace db

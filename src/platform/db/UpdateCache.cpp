@@ -6,6 +6,10 @@
 
 namespace db::detail {
 
+namespace {
+constexpr const char* kSavepoint = "sol_apply_updates";
+} // namespace
+
 void UpdateCache::beginChange()
 {
     m_rows.takeBaseline();
@@ -57,11 +61,10 @@ void UpdateCache::apply(Connection& connection, const Runner& run)
 
     // All or nothing: a savepoint inside the caller's transaction, or a transaction of our own.
     const bool ownTransaction = !connection.inTransaction();
-    const bool releaseSavepoint = connection.driverName() == "SQLITE";
     if (ownTransaction)
         connection.beginTransaction();
     else
-        connection.execute("SAVEPOINT sol_apply_updates");
+        connection.savepoint(kSavepoint);
     try {
         std::unique_ptr<Statement> statements[3];
         for (Record* record : pending) {
@@ -90,9 +93,8 @@ void UpdateCache::apply(Connection& connection, const Runner& run)
             if (ownTransaction) {
                 connection.rollback();
             } else {
-                connection.execute("ROLLBACK TO SAVEPOINT sol_apply_updates");
-                if (releaseSavepoint)
-                    connection.execute("RELEASE SAVEPOINT sol_apply_updates");
+                connection.rollbackToSavepoint(kSavepoint);
+                connection.releaseSavepoint(kSavepoint);
             }
         } catch (...) {
             // The statement's failure is the one to report.
@@ -101,8 +103,8 @@ void UpdateCache::apply(Connection& connection, const Runner& run)
     }
     if (ownTransaction)
         connection.commit();
-    else if (releaseSavepoint)
-        connection.execute("RELEASE SAVEPOINT sol_apply_updates");
+    else
+        connection.releaseSavepoint(kSavepoint);
 }
 
 void UpdateCache::commit()
