@@ -6,7 +6,7 @@
 //
 // addRow throws std::invalid_argument when the row has not one value per column.
 
-#include "report/data/DataSource.h"
+#include "report/data/ReportSource.h"
 
 #include <vector>
 

@@ -7,7 +7,7 @@
 // any walk. Without a display format of its own, a report element shows a field's display
 // text (its display format applies). The query must stay alive as long as this source.
 
-#include "report/data/DataSource.h"
+#include "report/data/ReportSource.h"
 
 #include "db/Query.h"
 

@@ -1,6 +1,6 @@
 #include "report/layout/Layout_p.h"
 
-#include "report/data/DataSource.h"
+#include "report/data/ReportSource.h"
 #include "report/model/Report.h"
 
 #include "db/Variant.h"

@@ -1,4 +1,4 @@
-#include "report/data/DataSource.h"
+#include "report/data/ReportSource.h"
 
 #include "db/DisplayFormat.h"
 
