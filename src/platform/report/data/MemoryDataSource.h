@@ -1,5 +1,5 @@
 #pragma once
-// A DataSource over rows held in memory: fixed reports, previews of screen data, tests.
+// A ReportSource over rows held in memory: fixed reports, previews of screen data, tests.
 //
 //     report::MemoryDataSource rows({"CODIGO", "NOME"});
 //     rows.addRow({1, "Parafuso"});
@@ -12,7 +12,7 @@
 
 namespace report {
 
-class MemoryDataSource : public DataSource
+class MemoryDataSource : public ReportSource
 {
 public:
     explicit MemoryDataSource(std::vector<std::string> columns);

@@ -4,7 +4,7 @@
 
 namespace report {
 
-std::string DataSource::displayText(std::string_view name) const
+std::string ReportSource::displayText(std::string_view name) const
 {
     const db::Variant v = value(name);
     if (v.type() == db::Variant::Type::Float)
