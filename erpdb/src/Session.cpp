@@ -1,5 +1,6 @@
 #include "Session.h"
 
+#include "ColumnTypes.h"
 #include "OraError.h"
 #include "Text.h"
 
@@ -326,6 +327,7 @@ void registerFunctions(Session& session)
     registerBuiltins(session);
     registerPackages(session);
     registerStockFunctions(session);
+    registerColumnTypeFunctions(session);
 }
 
 } // namespace erpdb
