@@ -16,10 +16,12 @@ namespace {
 
 struct ColumnType
 {
-    char kind = 0;    // 'V' text, 'N' number, 'D' date; 0 when SQLite's affinity is enough
-    int size = 0;     // text length or number precision; 0: none declared
-    int scale = 0;    // number scale
-    std::string name; // column name, for the messages
+    char kind = 0;     // 'V' text, 'N' number, 'D' date; 0 when SQLite's affinity is enough
+    int size = 0;      // text length or number precision; 0: none declared
+    int scale = 0;     // number scale
+    std::string name;  // column name, for the messages
+    double limit = 0;  // numbers: 10^(precision - scale), the first value too large
+    double factor = 1; // numbers: 10^scale
 };
 
 struct TableTypes
@@ -92,6 +94,8 @@ ColumnType parseCode(std::string_view code)
         ++at;
         t.scale = parseInt(code, at);
     }
+    t.limit = std::pow(10.0, t.size - t.scale);
+    t.factor = std::pow(10.0, t.scale);
     return t;
 }
 
@@ -133,8 +137,11 @@ double numberFor(const ColumnType& t, const Args& a, int i)
 {
     double v = *a.number(i);
     if (t.size > 0) {
-        v = numbers::round(v, t.scale);
-        if (std::fabs(v) >= std::pow(10.0, t.size - t.scale))
+        // Most values already fit the scale; only the others take the decimal rounding.
+        const double scaled = v * t.factor;
+        if (scaled != std::trunc(scaled) || std::fabs(scaled) >= 1e15)
+            v = numbers::round(v, t.scale);
+        if (std::fabs(v) >= t.limit)
             precisionExceeded();
     }
     return v;
@@ -164,8 +171,8 @@ bool needsConversion(const TableTypes& types, const ColumnType& t, const Args& a
     }
     case 'N': {
         if (type == SQLITE_INTEGER) {
-            if (t.size > 0 && std::fabs(static_cast<double>(sqlite3_value_int64(a.raw(i)))) >=
-                                  std::pow(10.0, t.size - t.scale))
+            if (t.size > 0 &&
+                std::fabs(static_cast<double>(sqlite3_value_int64(a.raw(i)))) >= t.limit)
                 precisionExceeded();
             return false;
         }
@@ -248,7 +255,8 @@ void createColumnTypeTriggers(sqlite3* db, const std::string& schema)
     std::string ddl;
     for (const auto& table : tables) {
         std::string spec = schema + "." + table;
-        std::string values, conversions;
+        std::string convertibleSpec = spec;
+        std::string values, convertibleValues, conversions;
         Statement columns = prepareOnce(db, "SELECT name, type FROM pragma_table_info(?1)");
         columns.bind(1, table);
         while (columns.step()) {
@@ -258,14 +266,19 @@ void createColumnTypeTriggers(sqlite3* db, const std::string& schema)
                 continue;
             spec += ";" + column + "=" + typeCode(t);
             values += ", NEW." + quoteIdentifier(column);
-            if (t.kind != 'V')
-                conversions += std::string(conversions.empty() ? "" : ", ") +
-                               quoteIdentifier(column) + " = erpdb_converte(" +
-                               quoteLiteral(typeCode(t)) + ", " + quoteIdentifier(column) + ")";
+            if (t.kind == 'V')
+                continue;
+            convertibleSpec += ";" + column + "=" + typeCode(t);
+            convertibleValues += ", NEW." + quoteIdentifier(column);
+            conversions += std::string(conversions.empty() ? "" : ", ") + quoteIdentifier(column) +
+                           " = erpdb_converte(" + quoteLiteral(typeCode(t)) + ", " +
+                           quoteIdentifier(column) + ")";
         }
         if (values.empty())
             continue;
         const std::string check = "erpdb_tipos(" + quoteLiteral(spec) + values + ")";
+        const std::string pending =
+            "erpdb_tipos(" + quoteLiteral(convertibleSpec) + convertibleValues + ")";
         for (const char* event : {"INSERT", "UPDATE"}) {
             // Before: a value the column cannot hold fails ahead of the constraints, as in
             // Oracle, where the conversion comes before the CHECK.
@@ -276,7 +289,7 @@ void createColumnTypeTriggers(sqlite3* db, const std::string& schema)
             if (!conversions.empty())
                 ddl += "CREATE TRIGGER " +
                        quoteIdentifier("TRG_" + table + "_CONVERTE_" + event[0]) + " AFTER " +
-                       event + " ON " + quoteIdentifier(table) + " WHEN " + check +
+                       event + " ON " + quoteIdentifier(table) + " WHEN " + pending +
                        " BEGIN UPDATE " + quoteIdentifier(table) + " SET " + conversions +
                        " WHERE rowid = NEW.rowid; END;\n";
         }
