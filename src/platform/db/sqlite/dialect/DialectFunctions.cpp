@@ -428,6 +428,53 @@ void oraExtract(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_error(ctx, "EXTRACT: unknown field", -1);
 }
 
+// x / ora_divisor(d): Oracle refuses to divide by zero where SQLite gives NULL.
+void oraDivisor(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    sqlite3_value* v = argv[0];
+    const int type = sqlite3_value_numeric_type(v);
+    if ((type == SQLITE_INTEGER && sqlite3_value_int64(v) == 0) ||
+        (type == SQLITE_FLOAT && sqlite3_value_double(v) == 0.0)) {
+        sqlite3_result_error(ctx, "ORA-01476: divisor is equal to zero", -1);
+        return;
+    }
+    sqlite3_result_value(ctx, v);
+}
+
+// ora_scalar(v): the value of a scalar subquery's only row (NULL without rows); a second row is
+// Oracle's ORA-01427.
+struct ScalarState
+{
+    sqlite3_int64 rows;
+    sqlite3_value* first;
+};
+
+void oraScalarStep(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    auto* state = static_cast<ScalarState*>(sqlite3_aggregate_context(ctx, sizeof(ScalarState)));
+    if (!state) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    if (++state->rows > 1) {
+        sqlite3_result_error(ctx, "ORA-01427: single-row subquery returns more than one row", -1);
+        return;
+    }
+    state->first = sqlite3_value_dup(argv[0]);
+}
+
+void oraScalarFinal(sqlite3_context* ctx)
+{
+    auto* state = static_cast<ScalarState*>(sqlite3_aggregate_context(ctx, 0));
+    if (!state || !state->first) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_value(ctx, state->first);
+    sqlite3_value_free(state->first);
+    state->first = nullptr;
+}
+
 int execOrError(sqlite3* db, const char* sql, std::string* error)
 {
     char* message = nullptr;
@@ -475,7 +522,7 @@ int registerDialectFunctions(sqlite3* db)
     const Function functions[] = {
         {"ora_concat", -1, oraConcat},   {"ora_number", -1, oraNumber},
         {"ora_varchar", 2, oraVarchar},  {"ora_extract", 2, oraExtract},
-        {"ora_replace", -1, oraReplace},
+        {"ora_replace", -1, oraReplace}, {"ora_divisor", 1, oraDivisor},
     };
     for (const auto& f : functions) {
         const int rc = sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr,
@@ -483,7 +530,8 @@ int registerDialectFunctions(sqlite3* db)
         if (rc != SQLITE_OK)
             return rc;
     }
-    return SQLITE_OK;
+    return sqlite3_create_function_v2(db, "ora_scalar", 1, flags, nullptr, nullptr, oraScalarStep,
+                                      oraScalarFinal, nullptr);
 }
 
 int runBlock(sqlite3* db, const std::vector<std::string>& statements,

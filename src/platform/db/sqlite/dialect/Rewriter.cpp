@@ -151,6 +151,8 @@ void Rewriter::level(std::vector<Node>& nodes)
         if (n.isToken(Tok::Slash))
             n.text = keep("* 1.0 /");
     rewriteWords(nodes);
+    rewriteDivisors(nodes);
+    rewriteScalarSubqueries(nodes);
     if (m_hasConcats)
         rewriteConcat(nodes);
     rewriteOrderBy(nodes);
@@ -232,6 +234,18 @@ void Rewriter::rewriteWords(std::vector<Node>& nodes)
             }
             if (node.tok != Tok::Ident)
                 break;
+            if (equalsNoCase(node.text, "ROWNUM"))
+                fail("ROWNUM is not supported: SQLite numbers no rows as Oracle does (before "
+                     "ORDER BY); write the query without it");
+            if (equalsNoCase(node.text, "DATE") && i + 1 < n && nodes[i + 1].isToken(Tok::String)) {
+                nodes[w++] = dateLiteral(node, nodes[i + 1]);
+                ++i;
+                continue;
+            }
+            if ((equalsNoCase(node.text, "TIMESTAMP") || equalsNoCase(node.text, "INTERVAL")) &&
+                i + 1 < n && nodes[i + 1].isToken(Tok::String))
+                fail(std::string(node.text) +
+                     " literals are not supported: " + excerpt(nodes, i, i + 2));
             switch (node.kw) {
             case Kw::Sysdate:
             case Kw::User:
@@ -685,6 +699,11 @@ void Rewriter::rewriteBlocks(std::vector<Node>& nodes)
                 break;
             case Kw::Connect:
                 fail("hierarchical queries (CONNECT BY) are not supported");
+            case Kw::For:
+                if (p + 1 < n && nodes[p + 1].kw == Kw::Update)
+                    fail("SELECT ... FOR UPDATE is not supported: the embedded database locks "
+                         "the whole database on the first write, not rows");
+                break;
             default:
                 break;
             }

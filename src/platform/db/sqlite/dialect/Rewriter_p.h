@@ -73,6 +73,10 @@ std::string excerpt(const std::vector<Node>& nodes, std::size_t begin, std::size
 
 [[noreturn]] void fail(const std::string& what);
 
+// Oracle's ORA-00918: a column that a WITH query or a derived table defines twice and the
+// outer query reads. Runs on the statement as written; throws DialectError.
+void checkAmbiguousColumns(const std::vector<Node>& tree);
+
 class Rewriter
 {
 public:
@@ -100,6 +104,9 @@ private:
 
     void rewriteWords(std::vector<Node>& nodes);
     void rewriteConcat(std::vector<Node>& nodes);
+    void rewriteDivisors(std::vector<Node>& nodes);
+    void rewriteScalarSubqueries(std::vector<Node>& nodes);
+    Node dateLiteral(const Node& keyword, const Node& literal);
     void rewriteOrderBy(std::vector<Node>& nodes);
     void rewriteBlocks(std::vector<Node>& nodes);
     void nameSelectItems(std::vector<Node>& nodes, const Block& b);

@@ -27,7 +27,7 @@ WHERE a = 1
 -- case: division is exact, also inside parentheses, never in comments
 SELECT a / b, (x*y/2) FROM t /* a/b */ WHERE q/3 > 1
 -- expect:
-SELECT a * 1.0 / b, (x*y* 1.0 /2) FROM t /* a/b */ WHERE q* 1.0 /3 > 1
+SELECT a * 1.0 / ora_divisor(b), (x*y* 1.0 /2) FROM t /* a/b */ WHERE q* 1.0 /3 > 1
 
 -- case: empty string literal is NULL
 SELECT '' x, 'a' y FROM dual WHERE z = ''
@@ -512,9 +512,9 @@ where h1.data = (select max(h2.data) from korta_mat.historico_bloqueio_material 
 and h1.codigo_material = M.codigo_material ),'D')
 -- expect:
 SELECT M.CODIGO_MATERIAL FROM KORTA_MAT.MATERIAL M
-WHERE 'B' <>  coalesce(( select distinct h1.tipo from korta_mat.historico_bloqueio_material h1
+WHERE 'B' <>  coalesce((WITH ora_q(ora_v) AS ( select distinct h1.tipo from korta_mat.historico_bloqueio_material h1
 where h1.data = (select max(h2.data) from korta_mat.historico_bloqueio_material h2 where h2.codigo_material = M.codigo_material)
-and h1.codigo_material = M.codigo_material ),'D')
+and h1.codigo_material = M.codigo_material ) SELECT ora_scalar(ora_v) FROM ora_q),'D')
 
 -- case: materials list of a batch
 select replace(cast(wm_concat(m.codigo_material||'-'||m.nome||';'||chr(13)) AS VARCHAR2(2000)),',','') from korta_mat.material m
@@ -583,3 +583,79 @@ UNION ALL
 SELECT c.x FROM c LEFT JOIN d ON c.x = d.x
 ORDER BY 1 NULLS LAST
 
+
+-- case: a divisor that may be zero is checked where it is computed
+SELECT q / (p - 1), q / -p, q / nvl(p, 0), q / 0 FROM t
+-- expect:
+SELECT q * 1.0 / ora_divisor((p - 1)), q * 1.0 / ora_divisor(-p), q * 1.0 / ora_divisor(coalesce(p, 0)), q * 1.0 / ora_divisor(0) FROM t
+
+-- case: a scalar subquery in the select list and in a comparison runs through ora_scalar
+SELECT a.x, (SELECT b.y FROM b WHERE b.x = a.x) y FROM a WHERE a.z = (SELECT c.z FROM c)
+-- expect:
+SELECT a.x, (WITH ora_q(ora_v) AS (SELECT b.y FROM b WHERE b.x = a.x) SELECT ora_scalar(ora_v) FROM ora_q) y FROM a WHERE a.z = (WITH ora_q(ora_v) AS (SELECT c.z FROM c) SELECT ora_scalar(ora_v) FROM ora_q)
+
+-- case: a scalar subquery as a function argument
+SELECT nvl((SELECT b.y FROM b WHERE b.x = a.x), 0) FROM a
+-- expect:
+SELECT coalesce((WITH ora_q(ora_v) AS (SELECT b.y FROM b WHERE b.x = a.x) SELECT ora_scalar(ora_v) FROM ora_q), 0) FROM a
+
+-- case: sets, tables, EXISTS and aggregates without GROUP BY are no scalar subqueries
+SELECT (SELECT count(*) FROM b WHERE b.x = a.x) n FROM a, (SELECT x FROM c) v
+ WHERE a.x IN (SELECT x FROM b) AND EXISTS (SELECT 1 FROM c WHERE c.x = a.x)
+   AND a.y = ANY (SELECT y FROM b)
+-- expect:
+SELECT (SELECT count(*) FROM b WHERE b.x = a.x) n FROM a, (SELECT x FROM c) v
+ WHERE a.x IN (SELECT x FROM b) AND EXISTS (SELECT 1 FROM c WHERE c.x = a.x)
+   AND a.y = ANY (SELECT y FROM b)
+
+-- case: an aggregate with GROUP BY may give several rows
+SELECT (SELECT max(y) FROM b GROUP BY x) FROM a
+-- expect:
+SELECT (WITH ora_q(ora_v) AS (SELECT max(y) FROM b GROUP BY x) SELECT ora_scalar(ora_v) FROM ora_q) FROM a
+
+-- case: DATE literal becomes its day count
+SELECT 1 FROM t WHERE d >= DATE '2024-02-29' AND d < date '1899-12-31'
+-- expect:
+SELECT 1 FROM t WHERE d >= 45351.0 AND d < 1.0
+
+-- case: DATE literal that is no date
+SELECT DATE '2023-02-29' FROM dual
+-- expect error: ORA-01861: literal does not match format string
+
+-- case: ROWNUM is refused by name
+SELECT x FROM t WHERE rownum <= 10
+-- expect error: ROWNUM is not supported
+
+-- case: FOR UPDATE is refused by name
+SELECT x FROM t WHERE id = :id FOR UPDATE NOWAIT
+-- expect error: SELECT ... FOR UPDATE is not supported
+
+-- case: TIMESTAMP literal is refused by name
+SELECT TIMESTAMP '2024-01-01 10:00:00' FROM dual
+-- expect error: TIMESTAMP literals are not supported
+
+-- case: a column defined twice in a WITH query and read
+with c as (select a.x codigo, b.x codigo from a, b) select c.codigo from c
+-- expect error: ORA-00918: column ambiguously defined: CODIGO of C
+
+-- case: a column defined twice in a WITH query and read through a star of another WITH query
+with c as (select a.x, b.x from a, b), d as (select c.*, 1 um from c) select d.um from d
+-- expect error: ORA-00918: column ambiguously defined: * of C
+
+-- case: a column defined twice in a derived table and read bare
+select codigo from (select a.codigo, b.codigo from a, b) v
+-- expect error: ORA-00918: column ambiguously defined: CODIGO of a subquery
+
+-- case: a derived table's duplicate under select star
+select * from (select 1 a, 2 a from dual)
+-- expect error: ORA-00918: column ambiguously defined: * of a subquery
+
+-- case: a column defined twice but never read is allowed
+select v.outro from (select a.codigo, b.codigo, a.y outro from a, b) v
+-- expect:
+select v.outro from (select a.codigo, b.codigo, a.y outro from a, b) v
+
+-- case: the same name in different case of quoting is two columns
+select v."codigo" from (select a.codigo, b.x "codigo" from a, b) v
+-- expect:
+select v."codigo" from (select a.codigo, b.x "codigo" from a, b) v
