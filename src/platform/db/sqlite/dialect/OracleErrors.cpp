@@ -277,6 +277,44 @@ void Rewriter::rewriteScalarSubqueries(std::vector<Node>& nodes)
     }
 }
 
+// '10' = 10 is true in Oracle, which compares a text with a number as numbers; SQLite compares
+// a text literal or a bind with no affinity as text and finds them different. A lone text
+// literal or bind compared with a number literal is read as a number (ORA-01722 when it is
+// none); columns need nothing, SQLite converts by their affinity.
+void Rewriter::rewriteTextNumberComparisons(std::vector<Node>& nodes)
+{
+    const auto arithmetic = [](const Node& n) {
+        return isOperatorToken(n) && !n.isToken(Tok::Compare);
+    };
+    // An operand of one node: nothing binds it to its neighbour on the far side.
+    const auto lone = [&](std::size_t p, bool left) {
+        if (left)
+            return p == 0 || !(arithmetic(nodes[p - 1]) || nodes[p - 1].isToken(Tok::Dot));
+        return p + 1 == nodes.size() ||
+               !(arithmetic(nodes[p + 1]) || nodes[p + 1].isToken(Tok::Dot) ||
+                 nodes[p + 1].kind == NodeKind::Group);
+    };
+    for (std::size_t k = 1; k + 1 < nodes.size(); ++k) {
+        if (!nodes[k].isToken(Tok::Compare) || !lone(k - 1, true) || !lone(k + 1, false))
+            continue;
+        for (const auto& [text, number] : {std::pair{k - 1, k + 1}, std::pair{k + 1, k - 1}}) {
+            const Node& t = nodes[text];
+            if (!(t.isToken(Tok::String) || t.isToken(Tok::Bind)) ||
+                !nodes[number].isToken(Tok::Number))
+                continue;
+            Node synth;
+            synth.kind = NodeKind::Synth;
+            synth.lead = t.lead;
+            synth.children.push_back(textNode("ora_number("));
+            synth.children.push_back(std::move(nodes[text]));
+            synth.children.back().lead = {};
+            synth.children.push_back(textNode(")"));
+            nodes[text] = std::move(synth);
+            break;
+        }
+    }
+}
+
 // DATE '2024-01-31': the ANSI literal, always year-month-day, as a day count.
 Node Rewriter::dateLiteral(const Node& keyword, const Node& literal)
 {

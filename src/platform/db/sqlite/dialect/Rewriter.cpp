@@ -151,6 +151,7 @@ void Rewriter::level(std::vector<Node>& nodes)
         if (n.isToken(Tok::Slash))
             n.text = keep("* 1.0 /");
     rewriteWords(nodes);
+    rewriteTextNumberComparisons(nodes);
     rewriteDivisors(nodes);
     rewriteScalarSubqueries(nodes);
     if (m_hasConcats)
@@ -333,14 +334,34 @@ Node Rewriter::decodeToCase(Node& name, Node& args)
             c.push_back(textNode(")"));
     };
 
+    // Oracle converts the expression and every search value to the type of the first search
+    // value: DECODE(:warehouse, 0, ...) matches a warehouse bound as the text '0'.
+    const auto literalKind = [&](Range r) {
+        return r.end - r.begin == 1 && a[r.begin].kind == NodeKind::Token ? a[r.begin].tok
+                                                                          : Tok::OtherOp;
+    };
+    const Tok firstKind = literalKind(parts[1]);
+    const char* convert = firstKind == Tok::Number   ? "ora_number("
+                          : firstKind == Tok::String ? "ora_concat("
+                                                     : nullptr;
+    auto addConverted = [&](Range r, bool copy) {
+        const Tok kind = literalKind(r);
+        const bool isNullLiteral = kind == Tok::Ident && a[r.begin].kw == Kw::Null;
+        if (!convert || kind == firstKind || isNullLiteral)
+            return addOperand(r, copy);
+        c.push_back(textNode(convert));
+        addRange(r, copy);
+        c.push_back(textNode(")"));
+    };
+
     const Range expr = parts[0];
     c.push_back(textNode("CASE"));
     std::size_t k = 1;
     for (; k + 1 < parts.size(); k += 2) {
         c.push_back(textNode(" WHEN "));
-        addOperand(expr, true);
+        addConverted(expr, true);
         c.push_back(textNode(" IS "));
-        addOperand(parts[k], false);
+        addConverted(parts[k], false);
         c.push_back(textNode(" THEN "));
         addRange(parts[k + 1], false);
     }

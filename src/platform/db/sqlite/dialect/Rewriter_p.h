@@ -105,6 +105,7 @@ private:
     void rewriteWords(std::vector<Node>& nodes);
     void rewriteConcat(std::vector<Node>& nodes);
     void rewriteDivisors(std::vector<Node>& nodes);
+    void rewriteTextNumberComparisons(std::vector<Node>& nodes);
     void rewriteScalarSubqueries(std::vector<Node>& nodes);
     Node dateLiteral(const Node& keyword, const Node& literal);
     void rewriteOrderBy(std::vector<Node>& nodes);

@@ -114,22 +114,22 @@ select minus_qtd from t where minus_qtd > 0
 -- case: DECODE with NULL search matches by IS
 SELECT DECODE(s,1,'um',NULL,'n','x') FROM t
 -- expect:
-SELECT CASE WHEN s IS 1 THEN 'um' WHEN s IS NULL THEN 'n' ELSE 'x' END FROM t
+SELECT CASE WHEN ora_number(s) IS 1 THEN 'um' WHEN ora_number(s) IS NULL THEN 'n' ELSE 'x' END FROM t
 
 -- case: DECODE without default
 SELECT decode(a.tipo, 1, 'Estoque', 2, 'Aplicação Direta') FROM a
 -- expect:
-SELECT CASE WHEN a.tipo IS 1 THEN 'Estoque' WHEN a.tipo IS 2 THEN 'Aplicação Direta' END FROM a
+SELECT CASE WHEN ora_number(a.tipo) IS 1 THEN 'Estoque' WHEN ora_number(a.tipo) IS 2 THEN 'Aplicação Direta' END FROM a
 
--- case: DECODE of an expression parenthesises it
+-- case: DECODE of an expression converts it whole
 SELECT DECODE(a + b, 0, 'zero', 'outro') FROM t
 -- expect:
-SELECT CASE WHEN (a + b) IS 0 THEN 'zero' ELSE 'outro' END FROM t
+SELECT CASE WHEN ora_number(a + b) IS 0 THEN 'zero' ELSE 'outro' END FROM t
 
 -- case: DECODE with binds as in the batch list
 SELECT 1 FROM s WHERE s.codigo_empresa = decode(:codigo_empresa,0,s.codigo_empresa,:codigo_empresa)
 -- expect:
-SELECT 1 FROM s WHERE s.codigo_empresa = CASE WHEN :codigo_empresa IS 0 THEN s.codigo_empresa ELSE :codigo_empresa END
+SELECT 1 FROM s WHERE s.codigo_empresa = CASE WHEN ora_number(:codigo_empresa) IS 0 THEN s.codigo_empresa ELSE :codigo_empresa END
 
 -- case: NVL becomes coalesce
 SELECT NVL('', 'x'), nvl(s.aprovado,'I') FROM s
@@ -497,7 +497,7 @@ ORDER BY "Nome" NULLS LAST
  select /*prg #1597*/ coalesce(e.estoque_minimo, m.estoque_minimo) estoque_minimo
  from korta_mat.material m LEFT JOIN korta_mat.estoque e ON m.codigo_material = e.codigo_material, korta_mat.almoxarifado a
  where m.codigo_almoxarifado = a.codigo_almoxarifado 
- and coalesce(e.codigo_almoxarifado,m.codigo_almoxarifado) = CASE WHEN :codigo_almoxarifado IS 0 THEN m.codigo_almoxarifado ELSE :codigo_almoxarifado END 
+ and coalesce(e.codigo_almoxarifado,m.codigo_almoxarifado) = CASE WHEN ora_number(:codigo_almoxarifado) IS 0 THEN m.codigo_almoxarifado ELSE :codigo_almoxarifado END 
  and e.ativo = 1
 
 -- case: outer joined group with inner filters as the application writes it
@@ -546,7 +546,7 @@ insert into t (id, x) select ora_nextval('KORTA_MAT.SQ_X') "NEXTVAL", b.x from a
 -- case: DECODE and SYSDATE inside a concatenation
 select 'x' || decode(a,1,'y','z') || sysdate from t
 -- expect:
-select ora_concat('x', CASE WHEN a IS 1 THEN 'y' ELSE 'z' END, ora_sysdate()) from t
+select ora_concat('x', CASE WHEN ora_number(a) IS 1 THEN 'y' ELSE 'z' END, ora_sysdate()) from t
 
 -- case: AND inside CASE is not a condition separator
 SELECT a.x FROM a, b WHERE a.x = b.x(+) AND CASE WHEN a.k = 1 AND a.j = 2 THEN 1 END = 1
@@ -659,3 +659,13 @@ select v.outro from (select a.codigo, b.codigo, a.y outro from a, b) v
 select v."codigo" from (select a.codigo, b.x "codigo" from a, b) v
 -- expect:
 select v."codigo" from (select a.codigo, b.x "codigo" from a, b) v
+
+-- case: DECODE converts to the type of its first search value
+SELECT DECODE(:almox, 0, 'todos', :almox), DECODE(x, 'S', 'sim', 1, 'um'), DECODE(y, z, 1, 2) FROM t
+-- expect:
+SELECT CASE WHEN ora_number(:almox) IS 0 THEN 'todos' ELSE :almox END, CASE WHEN ora_concat(x) IS 'S' THEN 'sim' WHEN ora_concat(x) IS ora_concat(1) THEN 'um' END, CASE WHEN y IS z THEN 1 ELSE 2 END FROM t
+
+-- case: a text or bind compared with a number literal is read as a number
+SELECT 1 FROM t WHERE '10' = 10 AND :n <> 0 AND 5 < :m AND a.x = 1 AND :p || 'x' = 1 AND :q + 1 = 2
+-- expect:
+SELECT 1 FROM t WHERE ora_number('10') = 10 AND ora_number(:n) <> 0 AND 5 < ora_number(:m) AND a.x = 1 AND ora_concat(:p, 'x') = 1 AND :q + 1 = 2
