@@ -13,8 +13,6 @@
 namespace erpdb {
 namespace {
 
-constexpr int kPermissionSlot = -7302;
-
 void bindNumber(Statement& st, int index, const std::optional<double>& v)
 {
     if (!v)
@@ -93,8 +91,7 @@ void permissaoEmpresa(Args& a)
     const auto company = a.number(0);
     if (!company)
         return a.resultInteger(0);
-    auto* cache =
-        static_cast<std::map<double, int>*>(sqlite3_get_auxdata(a.context(), kPermissionSlot));
+    std::map<double, int>* cache = a.session().statementPermissions();
     if (cache) {
         const auto it = cache->find(*company);
         if (it != cache->end())
@@ -109,14 +106,8 @@ void permissaoEmpresa(Args& a)
     bindNumber(st, 1, company);
     st.bind(2, a.session().user());
     const int allowed = st.step() ? 1 : 0;
-    if (!cache) {
-        auto* fresh = new std::map<double, int>;
-        fresh->emplace(*company, allowed);
-        sqlite3_set_auxdata(a.context(), kPermissionSlot, fresh,
-                            [](void* p) { delete static_cast<std::map<double, int>*>(p); });
-    } else {
+    if (cache)
         cache->emplace(*company, allowed);
-    }
     a.resultInteger(allowed);
 }
 
