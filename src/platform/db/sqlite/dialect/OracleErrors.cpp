@@ -342,7 +342,9 @@ Node Rewriter::dateLiteral(const Node& keyword, const Node& literal)
         fail("ORA-01861: literal does not match format string: DATE literals are written DATE "
              "'YYYY-MM-DD': " +
              std::string(keyword.text) + " " + std::string(literal.text));
-    return textNode(keep(std::to_string(dayCount(y, m, d)) + ".0"), keyword.lead);
+    Node out = textNode(keep(std::to_string(dayCount(y, m, d)) + ".0"), keyword.lead);
+    out.origin = Origin::Date;
+    return out;
 }
 
 } // namespace db::sqlite::dialect

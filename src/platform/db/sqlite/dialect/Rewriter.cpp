@@ -153,6 +153,7 @@ void Rewriter::level(std::vector<Node>& nodes)
     rewriteWords(nodes);
     rewriteTextNumberComparisons(nodes);
     rewriteDivisors(nodes);
+    rewriteDateArithmetic(nodes);
     rewriteScalarSubqueries(nodes);
     if (m_hasConcats)
         rewriteConcat(nodes);
@@ -752,7 +753,8 @@ void Rewriter::nameSelectItems(std::vector<Node>& nodes, const Block& b)
     std::size_t start = b.listBegin;
     for (std::size_t p = b.listBegin; p <= listEnd && p <= nodes.size(); ++p) {
         if (p == listEnd || nodes[p].isToken(Tok::Comma)) {
-            if (p == start + 1 && nodes[start].origin != Origin::None)
+            if (p == start + 1 && nodes[start].origin != Origin::None &&
+                nodes[start].origin != Origin::Date)
                 after.push_back(start);
             start = p + 1;
         }
@@ -772,6 +774,7 @@ void Rewriter::nameSelectItems(std::vector<Node>& nodes, const Block& b)
         case Origin::Currval:
             name = " \"CURRVAL\"";
             break;
+        case Origin::Date:
         case Origin::None:
             break;
         }

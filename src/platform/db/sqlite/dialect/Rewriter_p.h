@@ -25,7 +25,8 @@ enum class NodeKind : std::uint8_t {
 };
 
 // What a rewritten pseudo-column was, so a select item made only of it keeps Oracle's name.
-enum class Origin : std::uint8_t { None, Sysdate, User, Nextval, Currval };
+// Date marks a piece known to be an Oracle DATE (a DATE literal, date arithmetic).
+enum class Origin : std::uint8_t { None, Sysdate, User, Nextval, Currval, Date };
 
 struct Node
 {
@@ -106,6 +107,7 @@ private:
     void rewriteConcat(std::vector<Node>& nodes);
     void rewriteDivisors(std::vector<Node>& nodes);
     void rewriteTextNumberComparisons(std::vector<Node>& nodes);
+    void rewriteDateArithmetic(std::vector<Node>& nodes);
     void rewriteScalarSubqueries(std::vector<Node>& nodes);
     Node dateLiteral(const Node& keyword, const Node& literal);
     void rewriteOrderBy(std::vector<Node>& nodes);

@@ -160,6 +160,46 @@ TEST_F(OracleFidelity, StatementsAnswerAsOracleOrFailWithItsError)
         expectCase(c, firstValue(c.sql));
 }
 
+// Regression: (10:00 - 00:00) * 24 gave 9.99999999994179, whose TRUNC was 9.
+TEST_F(OracleFidelity, DateArithmeticIsExactToTheSecond)
+{
+    const RunCase cases[] = {
+        {"hours between two times of a day",
+         "select (to_date('15/12/2026 10:00','DD/MM/YYYY HH24:MI') - "
+         "to_date('15/12/2026','DD/MM/YYYY')) * 24 from dual",
+         "10"},
+        {"TRUNC of the hours",
+         "select trunc((to_date('15/12/2026 10:00','DD/MM/YYYY HH24:MI') - "
+         "to_date('15/12/2026','DD/MM/YYYY')) * 24) from dual",
+         "10"},
+        {"seconds across the turn of a year",
+         "select (to_date('01/01/2025 00:00:01','DD/MM/YYYY HH24:MI:SS') - "
+         "to_date('31/12/2024 23:59:59','DD/MM/YYYY HH24:MI:SS')) * 86400 from dual",
+         "2"},
+        {"whole days across a leap day",
+         "select to_date('01/03/2024','DD/MM/YYYY') - to_date('28/02/2024','DD/MM/YYYY') from dual",
+         "2"},
+        {"a fraction of a day short of midnight",
+         "select to_char(to_date('31/12/2024','DD/MM/YYYY') + 0.99999, 'DD/MM/YYYY HH24:MI:SS') "
+         "from dual",
+         "31/12/2024 23:59:59"},
+        {"still before the next day",
+         "select case when to_date('31-12-2024','DD-MM-YYYY') + 0.99999 < "
+         "to_date('01-01-2025','DD-MM-YYYY') then 'antes' else 'depois' end from dual",
+         "antes"},
+        {"an hour before midnight of a new year",
+         "select to_char(to_date('01/01/2025','DD/MM/YYYY') - 1/24, 'DD/MM/YYYY HH24:MI') from "
+         "dual",
+         "31/12/2024 23:00"},
+        {"a day and a half after a DATE literal",
+         "select to_char(date '2024-02-28' + 1.5, 'DD/MM/YYYY HH24:MI') from dual",
+         "29/02/2024 12:00"},
+        {"SYSDATE less itself", "select sysdate - sysdate from dual", "0"},
+    };
+    for (const auto& c : cases)
+        expectCase(c, firstValue(c.sql));
+}
+
 // Regression: the stock panel's DECODE missed a warehouse bound as the text '0'.
 TEST_F(OracleFidelity, DecodeMatchesABindOfAnotherType)
 {

@@ -144,7 +144,7 @@ SELECT ora_extract('YEAR', sl.data_solicitacao) ano FROM sl
 -- case: EXTRACT of an expression
 SELECT extract(month from sysdate + 1) FROM dual
 -- expect:
-SELECT ora_extract('MONTH', ora_sysdate() + 1) FROM dual
+SELECT ora_extract('MONTH', ora_date_add(ora_sysdate(), 1)) FROM dual
 
 -- case: CAST to NUMBER with precision and scale
 SELECT CAST(x AS NUMBER(6,2)) FROM t
@@ -669,3 +669,18 @@ SELECT CASE WHEN ora_number(:almox) IS 0 THEN 'todos' ELSE :almox END, CASE WHEN
 SELECT 1 FROM t WHERE '10' = 10 AND :n <> 0 AND 5 < :m AND a.x = 1 AND :p || 'x' = 1 AND :q + 1 = 2
 -- expect:
 SELECT 1 FROM t WHERE ora_number('10') = 10 AND ora_number(:n) <> 0 AND 5 < ora_number(:m) AND a.x = 1 AND ora_concat(:p, 'x') = 1 AND :q + 1 = 2
+
+-- case: the difference of two dates is counted in seconds
+SELECT (TO_DATE(:a, 'DD/MM/YYYY HH24:MI') - TO_DATE(:b, 'DD/MM/YYYY')) * 24 FROM dual
+-- expect:
+SELECT (ora_date_diff(TO_DATE(:a, 'DD/MM/YYYY HH24:MI'), TO_DATE(:b, 'DD/MM/YYYY'))) * 24 FROM dual
+
+-- case: a number added to or taken from a date gives a date to the second
+SELECT SYSDATE - 1/24, TRUNC(SYSDATE) + 1, 2 + DATE '2024-01-01', (SYSDATE - 1) - SYSDATE FROM dual
+-- expect:
+SELECT ora_date_add(ora_sysdate(), -(1* 1.0 /24)), ora_date_add(TRUNC(ora_sysdate()), 1), ora_date_add(45292.0, 2), ora_date_diff((ora_date_add(ora_sysdate(), -(1))), ora_sysdate()) FROM dual
+
+-- case: arithmetic without a known date is left alone
+SELECT a.data - 1, a.x + a.y FROM a
+-- expect:
+SELECT a.data - 1, a.x + a.y FROM a
