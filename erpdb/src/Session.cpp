@@ -209,15 +209,13 @@ int Session::onTrace(unsigned event, void* self, void* statement, void* detail)
     return 0;
 }
 
-// The trace may have been taken over by someone else on this connection: a statement is known
-// to run only while it is still a live, busy statement of the connection.
+// The statement is forgotten at its end (the trace's profile event, which also comes when it
+// is reset or finalized), so a remembered statement is a live one. Someone who takes the trace
+// over between statements leaves none remembered: SYSDATE then reads the clock at each call.
 bool Session::outerStatementRunning()
 {
-    if (!m_outerStatement)
-        return false;
-    for (sqlite3_stmt* p = sqlite3_next_stmt(m_db, nullptr); p; p = sqlite3_next_stmt(m_db, p))
-        if (p == m_outerStatement && sqlite3_stmt_busy(p))
-            return true;
+    if (m_outerStatement && sqlite3_stmt_busy(static_cast<sqlite3_stmt*>(m_outerStatement)))
+        return true;
     m_outerStatement = nullptr;
     return false;
 }

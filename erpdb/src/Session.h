@@ -62,7 +62,7 @@ public:
 
     // SYSDATE: one reading of the clock for all the rows of the statement that is running (the
     // outermost one, when a routine runs statements of its own); the clock itself between
-    // statements.
+    // statements. The session keeps the connection's trace (sqlite3_trace_v2) for this.
     double statementClock();
     // Per-statement answers of KORTA.PERMISSAO_EMPRESA by company; null when no statement is
     // known to run, so nothing may be kept.
