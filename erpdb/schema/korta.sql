@@ -99,6 +99,12 @@ CREATE TABLE MENSAGEM_ERRO (
 CREATE INDEX IX_MENSAGEM_ERRO_PRIORIDADE ON MENSAGEM_ERRO (PRIORIDADE, ID_MENSAGEM_ERRO);
 
 -- Specific constraints first, so that they win over the generic kinds below.
+INSERT INTO MENSAGEM_ERRO VALUES (5, 10, 'CK_SOLICITACAO_LOTE_ORIGEM',
+  'A origem de um lote de solicitações de compra deve ser "L".');
+INSERT INTO MENSAGEM_ERRO VALUES (6, 10, 'CK_SOLICITACAO_LOTE_PRIORIDADE',
+  'A prioridade da compra deve ser 0 (normal) ou 1 (prioritária).');
+INSERT INTO MENSAGEM_ERRO VALUES (7, 10, 'CK_SOLICITACAO_COMPRA_PRIORIDADE',
+  'A prioridade da compra deve ser 0 (normal) ou 1 (prioritária).');
 INSERT INTO MENSAGEM_ERRO VALUES (1, 10, 'FK_SOLICITACAO_COMPRA_LOTE) violated - child record found',
   'Não é possível excluir o lote: ele ainda possui solicitações de compra. Exclua as solicitações do lote primeiro.');
 INSERT INTO MENSAGEM_ERRO VALUES (2, 10, 'CK_SOLICITACAO_COMPRA_QUANTIDADE',
@@ -128,8 +134,8 @@ INSERT INTO MENSAGEM_ERRO VALUES (28, 50, 'ORA-02290',
   'Valor inválido: a regra %1 não foi atendida.');
 INSERT INTO MENSAGEM_ERRO VALUES (29, 50, 'ORA-01438',
   'Valor maior que o permitido para o campo.');
-INSERT INTO MENSAGEM_ERRO VALUES (30, 50, 'ORA-12899',
-  'Valor maior que o permitido para o campo.');
+INSERT INTO MENSAGEM_ERRO VALUES (30, 50, 'ORA-12899: value too large for column',
+  'O texto informado para o campo %0 tem %2 caracteres; o máximo permitido é %3.');
 INSERT INTO MENSAGEM_ERRO VALUES (31, 50, 'ORA-01403',
   'Nenhum registro encontrado.');
 INSERT INTO MENSAGEM_ERRO VALUES (32, 50, 'ORA-01722',
@@ -140,6 +146,16 @@ INSERT INTO MENSAGEM_ERRO VALUES (34, 50, 'ORA-01847',
   'Dia do mês inválido na data informada.');
 INSERT INTO MENSAGEM_ERRO VALUES (35, 50, 'ORA-01861',
   'A data informada não corresponde ao formato esperado.');
+INSERT INTO MENSAGEM_ERRO VALUES (42, 50, 'ORA-01858',
+  'A data informada não corresponde ao formato esperado.');
+INSERT INTO MENSAGEM_ERRO VALUES (46, 50, 'ORA-01830',
+  'A data informada não corresponde ao formato esperado.');
+INSERT INTO MENSAGEM_ERRO VALUES (43, 50, 'ORA-01476',
+  'Divisão por zero.');
+INSERT INTO MENSAGEM_ERRO VALUES (44, 50, 'ORA-01427',
+  'A consulta de um único valor retornou mais de um registro.');
+INSERT INTO MENSAGEM_ERRO VALUES (45, 50, 'ORA-00918',
+  'Coluna definida de forma ambígua na consulta.');
 INSERT INTO MENSAGEM_ERRO VALUES (36, 50, 'ORA-01979',
   'Senha inválida para a função (role) do banco de dados.');
 INSERT INTO MENSAGEM_ERRO VALUES (37, 50, 'ORA-01924',

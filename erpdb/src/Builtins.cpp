@@ -16,20 +16,9 @@
 namespace erpdb {
 namespace {
 
-// Per-statement slots (sqlite3_set_auxdata with a negative index is shared by every call in
-// one execution of a statement and dropped when the statement is reset).
-constexpr int kSysdateSlot = -7301;
-
 void oraSysdate(Args& a)
 {
-    if (const auto* cached = static_cast<double*>(sqlite3_get_auxdata(a.context(), kSysdateSlot))) {
-        a.resultDate(*cached);
-        return;
-    }
-    const double now = a.session().clock();
-    sqlite3_set_auxdata(a.context(), kSysdateSlot, new double(now),
-                        [](void* p) { delete static_cast<double*>(p); });
-    a.resultDate(now);
+    a.resultDate(a.session().statementClock());
 }
 
 void oraUser(Args& a)

@@ -1,5 +1,6 @@
 #include "Init.h"
 
+#include "ColumnTypes.h"
 #include "Dates.h"
 #include "EmbeddedSql.h"
 #include "RolePassword.h"
@@ -310,6 +311,8 @@ void createSchemaFiles(const std::string& dir, const std::string& rolePassword)
         storeRolePassword(main.db, "KORTA_USER", rolePassword);
         execute(main.db, "INSERT INTO DBA_ROLE_PRIVS (GRANTEE, GRANTED_ROLE) SELECT USERNAME, "
                          "'KORTA_USER' FROM ALL_USERS WHERE USERNAME LIKE 'KORTA%'");
+        // Last: the triggers call functions that only a session has.
+        createColumnTypeTriggers(main.db, "SYS");
         execute(main.db, "COMMIT");
     }
     for (const char* schema : kSchemas) {
@@ -317,6 +320,7 @@ void createSchemaFiles(const std::string& dir, const std::string& rolePassword)
         execute(db.db, "BEGIN");
         execute(db.db, sqlFile((std::string(schema) + ".sql").c_str()));
         createForeignKeyTriggers(db.db, text::asciiUpper(schema));
+        createColumnTypeTriggers(db.db, text::asciiUpper(schema));
         execute(db.db, "COMMIT");
     }
     Connection sequences{createFile(sequencesFile(dir))};

@@ -6,12 +6,12 @@
 #include "Text.h"
 #include "Udf.h"
 
+#include <cctype>
 #include <map>
+#include <vector>
 
 namespace erpdb {
 namespace {
-
-constexpr int kPermissionSlot = -7302;
 
 void bindNumber(Statement& st, int index, const std::optional<double>& v)
 {
@@ -91,8 +91,7 @@ void permissaoEmpresa(Args& a)
     const auto company = a.number(0);
     if (!company)
         return a.resultInteger(0);
-    auto* cache =
-        static_cast<std::map<double, int>*>(sqlite3_get_auxdata(a.context(), kPermissionSlot));
+    std::map<double, int>* cache = a.session().statementPermissions();
     if (cache) {
         const auto it = cache->find(*company);
         if (it != cache->end())
@@ -107,14 +106,8 @@ void permissaoEmpresa(Args& a)
     bindNumber(st, 1, company);
     st.bind(2, a.session().user());
     const int allowed = st.step() ? 1 : 0;
-    if (!cache) {
-        auto* fresh = new std::map<double, int>;
-        fresh->emplace(*company, allowed);
-        sqlite3_set_auxdata(a.context(), kPermissionSlot, fresh,
-                            [](void* p) { delete static_cast<std::map<double, int>*>(p); });
-    } else {
+    if (cache)
         cache->emplace(*company, allowed);
-    }
     a.resultInteger(allowed);
 }
 
@@ -153,6 +146,38 @@ std::string trimText(const std::string& s)
     return s.substr(a, b - a + 1);
 }
 
+// The words of a raw message a user message may quote: %1 the detail after the matched text;
+// %0 the name before that detail, without its quotes ("KORTA_MAT"."T"."C" -> KORTA_MAT.T.C);
+// %2 and %3 the first and second numbers of the detail ("actual: 150, maximum: 100").
+std::string fillMessage(std::string message, const std::string& raw, std::size_t from)
+{
+    if (message.find('%') == std::string::npos)
+        return message;
+    const std::string detail = detailAfter(raw, from);
+    if (message.find("%0") != std::string::npos) {
+        std::size_t end = raw.find_first_of("(\n", from);
+        std::string name;
+        for (std::size_t k = from; k < (end == std::string::npos ? raw.size() : end); ++k)
+            if (raw[k] != '"')
+                name.push_back(raw[k]);
+        message = text::replaceAll(message, "%0", trimText(name));
+    }
+    std::vector<std::string> numbers;
+    for (std::size_t k = 0; k < detail.size();) {
+        if (!std::isdigit(static_cast<unsigned char>(detail[k]))) {
+            ++k;
+            continue;
+        }
+        const std::size_t start = k;
+        while (k < detail.size() && std::isdigit(static_cast<unsigned char>(detail[k])))
+            ++k;
+        numbers.push_back(detail.substr(start, k - start));
+    }
+    message = text::replaceAll(message, "%2", numbers.size() > 0 ? numbers[0] : "");
+    message = text::replaceAll(message, "%3", numbers.size() > 1 ? numbers[1] : "");
+    return text::replaceAll(message, "%1", detail);
+}
+
 // KORTA.PKG_ERRO.MENSAGEM_ERRO: the user's message for a raw database error.
 void mensagemErro(Args& a)
 {
@@ -166,10 +191,7 @@ void mensagemErro(Args& a)
         const auto at = text::findNoCase(*raw, piece);
         if (at == std::string::npos)
             continue;
-        const std::string message = rules.text(1);
-        if (message.find("%1") == std::string::npos)
-            return a.resultText(message);
-        return a.resultText(text::replaceAll(message, "%1", detailAfter(*raw, at + piece.size())));
+        return a.resultText(fillMessage(rules.text(1), *raw, at + piece.size()));
     }
     // An application error (ORA-20000 to ORA-20999) carries the user's text after its code.
     for (std::size_t at = raw->find("ORA-20"); at != std::string::npos;

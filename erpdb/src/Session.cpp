@@ -1,5 +1,6 @@
 #include "Session.h"
 
+#include "ColumnTypes.h"
 #include "OraError.h"
 #include "Text.h"
 
@@ -167,6 +168,9 @@ std::unique_ptr<Session> Session::open(const std::string& dir, const std::string
     s->m_sequenceStatements = std::make_unique<StatementCache>(s->m_sequences);
 
     registerFunctions(*s);
+    // SYSDATE and the permission answers hold for one statement: its start and end are
+    // what the trace reports.
+    sqlite3_trace_v2(s->m_db, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, &Session::onTrace, s.get());
 
     {
         Statement known = s->prepare("SELECT 1 FROM main.ALL_USERS WHERE USERNAME = ?1");
@@ -184,6 +188,50 @@ std::unique_ptr<Session> Session::open(const std::string& dir, const std::string
     if (company.step() && !company.isNull(0))
         s->currentCompany = company.number(0);
     return s;
+}
+
+int Session::onTrace(unsigned event, void* self, void* statement, void* detail)
+{
+    auto* s = static_cast<Session*>(self);
+    if (event == SQLITE_TRACE_STMT) {
+        // A trigger's program reports itself as "-- TRIGGER name": it belongs to its statement.
+        const auto* text = static_cast<const char*>(detail);
+        if (text && text[0] == '-' && text[1] == '-')
+            return 0;
+        if (!s->outerStatementRunning()) {
+            s->m_outerStatement = statement;
+            s->m_statementClock.reset();
+            s->m_statementPermissions.clear();
+        }
+    } else if (event == SQLITE_TRACE_PROFILE && statement == s->m_outerStatement) {
+        s->m_outerStatement = nullptr;
+    }
+    return 0;
+}
+
+// The statement is forgotten at its end (the trace's profile event, which also comes when it
+// is reset or finalized), so a remembered statement is a live one. Someone who takes the trace
+// over between statements leaves none remembered: SYSDATE then reads the clock at each call.
+bool Session::outerStatementRunning()
+{
+    if (m_outerStatement && sqlite3_stmt_busy(static_cast<sqlite3_stmt*>(m_outerStatement)))
+        return true;
+    m_outerStatement = nullptr;
+    return false;
+}
+
+double Session::statementClock()
+{
+    if (!outerStatementRunning())
+        return clock();
+    if (!m_statementClock)
+        m_statementClock = clock();
+    return *m_statementClock;
+}
+
+std::map<double, int>* Session::statementPermissions()
+{
+    return outerStatementRunning() ? &m_statementPermissions : nullptr;
 }
 
 Session::~Session()
@@ -205,8 +253,10 @@ Session::~Session()
         m_statements->clear();
     if (m_sequenceStatements)
         m_sequenceStatements->clear();
-    if (m_db)
+    if (m_db) {
+        sqlite3_trace_v2(m_db, 0, nullptr, nullptr);
         sqlite3_close_v2(m_db);
+    }
     if (m_sequences)
         sqlite3_close_v2(m_sequences);
 }
@@ -326,6 +376,7 @@ void registerFunctions(Session& session)
     registerBuiltins(session);
     registerPackages(session);
     registerStockFunctions(session);
+    registerColumnTypeFunctions(session);
 }
 
 } // namespace erpdb

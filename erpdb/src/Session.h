@@ -60,6 +60,14 @@ public:
     void setFixedClock(double dayCount) { m_fixedClock = dayCount; }
     void useRealClock() { m_fixedClock.reset(); }
 
+    // SYSDATE: one reading of the clock for all the rows of the statement that is running (the
+    // outermost one, when a routine runs statements of its own); the clock itself between
+    // statements. The session keeps the connection's trace (sqlite3_trace_v2) for this.
+    double statementClock();
+    // Per-statement answers of KORTA.PERMISSAO_EMPRESA by company; null when no statement is
+    // known to run, so nothing may be kept.
+    std::map<double, int>* statementPermissions();
+
     Statement prepare(std::string_view sql) { return m_statements->prepare(sql); }
 
     // Sequences: names are "SCHEMA.NAME" in any case; an unqualified name is looked up in the
@@ -78,6 +86,9 @@ public:
 private:
     Session() = default;
     std::string resolveSequence(std::string_view name);
+    // Statement start and end, from the connection's trace (sqlite3_trace_v2).
+    static int onTrace(unsigned event, void* self, void* statement, void* detail);
+    bool outerStatementRunning();
 
     sqlite3* m_db = nullptr;
     sqlite3* m_sequences = nullptr;
@@ -88,6 +99,10 @@ private:
     std::unique_ptr<StatementCache> m_statements;
     std::unique_ptr<StatementCache> m_sequenceStatements;
     std::map<std::string, long long> m_currval;
+    // The outermost statement running, with what is kept for its duration.
+    void* m_outerStatement = nullptr;
+    std::optional<double> m_statementClock;
+    std::map<double, int> m_statementPermissions;
 };
 
 // Registers every function of the ERP database on the session's connection.

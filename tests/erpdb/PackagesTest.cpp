@@ -158,7 +158,8 @@ const MessageCase kMessages[] = {
     {"value_too_long",
      "ORA-12899: value too large for column \"KORTA_MAT\".\"MATERIAL\".\"NOME\" (actual: 130, "
      "maximum: 120)",
-     "Valor maior que o permitido para o campo."},
+     "O texto informado para o campo KORTA_MAT.MATERIAL.NOME tem 130 caracteres; o máximo "
+     "permitido é 120."},
     {"no_data", "ORA-01403: no data found", "Nenhum registro encontrado."},
     {"locked", "database is locked",
      "O registro está sendo alterado por outro usuário. Aguarde alguns instantes e tente "

@@ -428,6 +428,126 @@ void oraExtract(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_error(ctx, "EXTRACT: unknown field", -1);
 }
 
+// Dates are day counts with the time of day as fraction; Oracle keeps whole seconds.
+std::int64_t secondsOf(double dayCount)
+{
+    return static_cast<std::int64_t>(std::llround(dayCount * 86400.0));
+}
+
+double dayCountOf(std::int64_t seconds)
+{
+    // Whole days plus the seconds of the day, as a date is built everywhere else, so equal
+    // moments are equal doubles.
+    std::int64_t days = seconds / 86400;
+    std::int64_t rest = seconds % 86400;
+    if (rest < 0) {
+        rest += 86400;
+        --days;
+    }
+    return static_cast<double>(days) + static_cast<double>(rest) / 86400.0;
+}
+
+bool numberArgument(sqlite3_context* ctx, sqlite3_value* v, double& out)
+{
+    Decimal d;
+    bool isNull = false;
+    bool invalid = false;
+    if (sqlite3_value_numeric_type(v) == SQLITE_INTEGER ||
+        sqlite3_value_numeric_type(v) == SQLITE_FLOAT) {
+        out = sqlite3_value_double(v);
+        return true;
+    }
+    if (!toDecimal(v, d, &isNull, &invalid)) {
+        if (isNull)
+            sqlite3_result_null(ctx);
+        else
+            sqlite3_result_error(ctx, kInvalidNumber, -1);
+        return false;
+    }
+    std::string text = (d.negative ? "-" : "") + (d.digits.empty() ? "0" : d.digits) + "e" +
+                       std::to_string(-d.scale);
+    std::from_chars(text.data(), text.data() + text.size(), out);
+    return true;
+}
+
+// ora_date_diff(a, b): a - b of two dates in days, counted in whole seconds.
+void oraDateDiff(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    double a = 0, b = 0;
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (!numberArgument(ctx, argv[0], a) || !numberArgument(ctx, argv[1], b))
+        return;
+    const std::int64_t seconds = secondsOf(a) - secondsOf(b);
+    if (seconds % 86400 == 0)
+        sqlite3_result_int64(ctx, seconds / 86400);
+    else
+        sqlite3_result_double(ctx, static_cast<double>(seconds) / 86400.0);
+}
+
+// ora_date_add(d, n): the date n days (a fraction is a time of day) after d, to the second.
+void oraDateAdd(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    double d = 0, n = 0;
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (!numberArgument(ctx, argv[0], d) || !numberArgument(ctx, argv[1], n))
+        return;
+    sqlite3_result_double(
+        ctx, dayCountOf(secondsOf(d) + static_cast<std::int64_t>(std::llround(n * 86400.0))));
+}
+
+// x / ora_divisor(d): Oracle refuses to divide by zero where SQLite gives NULL.
+void oraDivisor(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    sqlite3_value* v = argv[0];
+    const int type = sqlite3_value_numeric_type(v);
+    if ((type == SQLITE_INTEGER && sqlite3_value_int64(v) == 0) ||
+        (type == SQLITE_FLOAT && sqlite3_value_double(v) == 0.0)) {
+        sqlite3_result_error(ctx, "ORA-01476: divisor is equal to zero", -1);
+        return;
+    }
+    sqlite3_result_value(ctx, v);
+}
+
+// ora_scalar(v): the value of a scalar subquery's only row (NULL without rows); a second row is
+// Oracle's ORA-01427.
+struct ScalarState
+{
+    sqlite3_int64 rows;
+    sqlite3_value* first;
+};
+
+void oraScalarStep(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    auto* state = static_cast<ScalarState*>(sqlite3_aggregate_context(ctx, sizeof(ScalarState)));
+    if (!state) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    if (++state->rows > 1) {
+        sqlite3_result_error(ctx, "ORA-01427: single-row subquery returns more than one row", -1);
+        return;
+    }
+    state->first = sqlite3_value_dup(argv[0]);
+}
+
+void oraScalarFinal(sqlite3_context* ctx)
+{
+    auto* state = static_cast<ScalarState*>(sqlite3_aggregate_context(ctx, 0));
+    if (!state || !state->first) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_value(ctx, state->first);
+    sqlite3_value_free(state->first);
+    state->first = nullptr;
+}
+
 int execOrError(sqlite3* db, const char* sql, std::string* error)
 {
     char* message = nullptr;
@@ -473,9 +593,10 @@ int registerDialectFunctions(sqlite3* db)
         void (*fn)(sqlite3_context*, int, sqlite3_value**);
     };
     const Function functions[] = {
-        {"ora_concat", -1, oraConcat},   {"ora_number", -1, oraNumber},
-        {"ora_varchar", 2, oraVarchar},  {"ora_extract", 2, oraExtract},
-        {"ora_replace", -1, oraReplace},
+        {"ora_concat", -1, oraConcat},     {"ora_number", -1, oraNumber},
+        {"ora_varchar", 2, oraVarchar},    {"ora_extract", 2, oraExtract},
+        {"ora_replace", -1, oraReplace},   {"ora_divisor", 1, oraDivisor},
+        {"ora_date_diff", 2, oraDateDiff}, {"ora_date_add", 2, oraDateAdd},
     };
     for (const auto& f : functions) {
         const int rc = sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr,
@@ -483,7 +604,8 @@ int registerDialectFunctions(sqlite3* db)
         if (rc != SQLITE_OK)
             return rc;
     }
-    return SQLITE_OK;
+    return sqlite3_create_function_v2(db, "ora_scalar", 1, flags, nullptr, nullptr, oraScalarStep,
+                                      oraScalarFinal, nullptr);
 }
 
 int runBlock(sqlite3* db, const std::vector<std::string>& statements,

@@ -139,6 +139,7 @@ public:
                 fail("only one statement can run at a time (a ';' separates two)");
         }
         std::vector<Node> tree = buildTree(tokens, 0, end);
+        checkAmbiguousColumns(tree);
         Rewriter rewriter(m_isRoutine, tl.outerMarks > 0, tl.concats > 0);
         rewriter.level(tree);
         if (tree.size() >= 2 && tree[0].kw == Kw::Delete && tree[0].kind == NodeKind::Token &&

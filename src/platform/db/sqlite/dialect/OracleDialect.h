@@ -9,12 +9,18 @@
 // Functions the output may call, and who provides them on the connection:
 //   - the sqlite driver (registerDialectFunctions): ora_concat (||), ora_number (CAST to
 //     NUMBER), ora_varchar (CAST to VARCHAR2), ora_extract (EXTRACT), ora_replace (REPLACE,
-//     whose '' replacement Oracle treats as "remove"); NVL becomes SQLite's coalesce, DECODE a
-//     CASE, MINUS EXCEPT, (+) LEFT JOIN;
+//     whose '' replacement Oracle treats as "remove"), ora_divisor (every divisor: ORA-01476 on
+//     zero), ora_scalar (the aggregate a scalar subquery runs through: ORA-01427 on a second
+//     row); NVL becomes SQLite's coalesce, DECODE a CASE, MINUS EXCEPT, (+) LEFT JOIN, DATE
+//     'YYYY-MM-DD' its day count;
 //   - the ERP database's extension: ora_sysdate(), ora_user(), ora_nextval('SCHEMA.SEQ'),
 //     ora_currval('SCHEMA.SEQ'), ora_set_role(role, password), Oracle's named built-ins (TRUNC,
 //     TO_CHAR, TO_DATE, ADD_MONTHS, ...) and the dotted routines, called by their lower-case
 //     quoted name ("korta.pkg_korta.get_empresa"()).
+//
+// Refused with an error that names them: ROWNUM, CONNECT BY, SELECT ... FOR UPDATE, TIMESTAMP
+// and INTERVAL literals, and (ORA-00918) a column that a WITH query or a derived table defines
+// twice and the outer query reads.
 //
 // A select item that is only SYSDATE, USER or seq.NEXTVAL keeps Oracle's column name
 // ("SYSDATE"). A SetRole translation carries the fixed statement
@@ -36,12 +42,14 @@ struct sqlite3;
 
 namespace db::sqlite {
 
-class DialectError : public std::runtime_error {
+class DialectError : public std::runtime_error
+{
 public:
     using std::runtime_error::runtime_error;
 };
 
-struct Translation {
+struct Translation
+{
     enum class Kind {
         Statement, // one SQLite statement in statements[0]
         Block,     // BEGIN ... END;: statements run in order, all-or-nothing, same binds
@@ -53,7 +61,8 @@ struct Translation {
     std::string password; // SetRole only
 };
 
-class OracleDialect {
+class OracleDialect
+{
 public:
     // Tells whether a dotted name (lower case, e.g. "korta.pkg_korta.get_empresa") is a routine
     // of the connection rather than alias.column.
@@ -69,7 +78,8 @@ private:
 };
 
 // Bounded LRU of translations keyed by SQL text. SetRole translations are never stored.
-class TranslationCache {
+class TranslationCache
+{
 public:
     explicit TranslationCache(std::size_t capacity = 512);
     // nullptr when absent; a hit becomes the most recent entry.

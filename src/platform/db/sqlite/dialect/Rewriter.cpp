@@ -151,6 +151,10 @@ void Rewriter::level(std::vector<Node>& nodes)
         if (n.isToken(Tok::Slash))
             n.text = keep("* 1.0 /");
     rewriteWords(nodes);
+    rewriteTextNumberComparisons(nodes);
+    rewriteDivisors(nodes);
+    rewriteDateArithmetic(nodes);
+    rewriteScalarSubqueries(nodes);
     if (m_hasConcats)
         rewriteConcat(nodes);
     rewriteOrderBy(nodes);
@@ -232,6 +236,18 @@ void Rewriter::rewriteWords(std::vector<Node>& nodes)
             }
             if (node.tok != Tok::Ident)
                 break;
+            if (equalsNoCase(node.text, "ROWNUM"))
+                fail("ROWNUM is not supported: SQLite numbers no rows as Oracle does (before "
+                     "ORDER BY); write the query without it");
+            if (equalsNoCase(node.text, "DATE") && i + 1 < n && nodes[i + 1].isToken(Tok::String)) {
+                nodes[w++] = dateLiteral(node, nodes[i + 1]);
+                ++i;
+                continue;
+            }
+            if ((equalsNoCase(node.text, "TIMESTAMP") || equalsNoCase(node.text, "INTERVAL")) &&
+                i + 1 < n && nodes[i + 1].isToken(Tok::String))
+                fail(std::string(node.text) +
+                     " literals are not supported: " + excerpt(nodes, i, i + 2));
             switch (node.kw) {
             case Kw::Sysdate:
             case Kw::User:
@@ -319,14 +335,34 @@ Node Rewriter::decodeToCase(Node& name, Node& args)
             c.push_back(textNode(")"));
     };
 
+    // Oracle converts the expression and every search value to the type of the first search
+    // value: DECODE(:warehouse, 0, ...) matches a warehouse bound as the text '0'.
+    const auto literalKind = [&](Range r) {
+        return r.end - r.begin == 1 && a[r.begin].kind == NodeKind::Token ? a[r.begin].tok
+                                                                          : Tok::OtherOp;
+    };
+    const Tok firstKind = literalKind(parts[1]);
+    const char* convert = firstKind == Tok::Number   ? "ora_number("
+                          : firstKind == Tok::String ? "ora_concat("
+                                                     : nullptr;
+    auto addConverted = [&](Range r, bool copy) {
+        const Tok kind = literalKind(r);
+        const bool isNullLiteral = kind == Tok::Ident && a[r.begin].kw == Kw::Null;
+        if (!convert || kind == firstKind || isNullLiteral)
+            return addOperand(r, copy);
+        c.push_back(textNode(convert));
+        addRange(r, copy);
+        c.push_back(textNode(")"));
+    };
+
     const Range expr = parts[0];
     c.push_back(textNode("CASE"));
     std::size_t k = 1;
     for (; k + 1 < parts.size(); k += 2) {
         c.push_back(textNode(" WHEN "));
-        addOperand(expr, true);
+        addConverted(expr, true);
         c.push_back(textNode(" IS "));
-        addOperand(parts[k], false);
+        addConverted(parts[k], false);
         c.push_back(textNode(" THEN "));
         addRange(parts[k + 1], false);
     }
@@ -685,6 +721,11 @@ void Rewriter::rewriteBlocks(std::vector<Node>& nodes)
                 break;
             case Kw::Connect:
                 fail("hierarchical queries (CONNECT BY) are not supported");
+            case Kw::For:
+                if (p + 1 < n && nodes[p + 1].kw == Kw::Update)
+                    fail("SELECT ... FOR UPDATE is not supported: the embedded database locks "
+                         "the whole database on the first write, not rows");
+                break;
             default:
                 break;
             }
@@ -712,7 +753,8 @@ void Rewriter::nameSelectItems(std::vector<Node>& nodes, const Block& b)
     std::size_t start = b.listBegin;
     for (std::size_t p = b.listBegin; p <= listEnd && p <= nodes.size(); ++p) {
         if (p == listEnd || nodes[p].isToken(Tok::Comma)) {
-            if (p == start + 1 && nodes[start].origin != Origin::None)
+            if (p == start + 1 && nodes[start].origin != Origin::None &&
+                nodes[start].origin != Origin::Date)
                 after.push_back(start);
             start = p + 1;
         }
@@ -732,6 +774,7 @@ void Rewriter::nameSelectItems(std::vector<Node>& nodes, const Block& b)
         case Origin::Currval:
             name = " \"CURRVAL\"";
             break;
+        case Origin::Date:
         case Origin::None:
             break;
         }

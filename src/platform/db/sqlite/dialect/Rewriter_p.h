@@ -25,7 +25,8 @@ enum class NodeKind : std::uint8_t {
 };
 
 // What a rewritten pseudo-column was, so a select item made only of it keeps Oracle's name.
-enum class Origin : std::uint8_t { None, Sysdate, User, Nextval, Currval };
+// Date marks a piece known to be an Oracle DATE (a DATE literal, date arithmetic).
+enum class Origin : std::uint8_t { None, Sysdate, User, Nextval, Currval, Date };
 
 struct Node
 {
@@ -73,6 +74,10 @@ std::string excerpt(const std::vector<Node>& nodes, std::size_t begin, std::size
 
 [[noreturn]] void fail(const std::string& what);
 
+// Oracle's ORA-00918: a column that a WITH query or a derived table defines twice and the
+// outer query reads. Runs on the statement as written; throws DialectError.
+void checkAmbiguousColumns(const std::vector<Node>& tree);
+
 class Rewriter
 {
 public:
@@ -100,6 +105,11 @@ private:
 
     void rewriteWords(std::vector<Node>& nodes);
     void rewriteConcat(std::vector<Node>& nodes);
+    void rewriteDivisors(std::vector<Node>& nodes);
+    void rewriteTextNumberComparisons(std::vector<Node>& nodes);
+    void rewriteDateArithmetic(std::vector<Node>& nodes);
+    void rewriteScalarSubqueries(std::vector<Node>& nodes);
+    Node dateLiteral(const Node& keyword, const Node& literal);
     void rewriteOrderBy(std::vector<Node>& nodes);
     void rewriteBlocks(std::vector<Node>& nodes);
     void nameSelectItems(std::vector<Node>& nodes, const Block& b);

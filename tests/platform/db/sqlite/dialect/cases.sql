@@ -27,7 +27,7 @@ WHERE a = 1
 -- case: division is exact, also inside parentheses, never in comments
 SELECT a / b, (x*y/2) FROM t /* a/b */ WHERE q/3 > 1
 -- expect:
-SELECT a * 1.0 / b, (x*y* 1.0 /2) FROM t /* a/b */ WHERE q* 1.0 /3 > 1
+SELECT a * 1.0 / ora_divisor(b), (x*y* 1.0 /2) FROM t /* a/b */ WHERE q* 1.0 /3 > 1
 
 -- case: empty string literal is NULL
 SELECT '' x, 'a' y FROM dual WHERE z = ''
@@ -114,22 +114,22 @@ select minus_qtd from t where minus_qtd > 0
 -- case: DECODE with NULL search matches by IS
 SELECT DECODE(s,1,'um',NULL,'n','x') FROM t
 -- expect:
-SELECT CASE WHEN s IS 1 THEN 'um' WHEN s IS NULL THEN 'n' ELSE 'x' END FROM t
+SELECT CASE WHEN ora_number(s) IS 1 THEN 'um' WHEN ora_number(s) IS NULL THEN 'n' ELSE 'x' END FROM t
 
 -- case: DECODE without default
 SELECT decode(a.tipo, 1, 'Estoque', 2, 'Aplicação Direta') FROM a
 -- expect:
-SELECT CASE WHEN a.tipo IS 1 THEN 'Estoque' WHEN a.tipo IS 2 THEN 'Aplicação Direta' END FROM a
+SELECT CASE WHEN ora_number(a.tipo) IS 1 THEN 'Estoque' WHEN ora_number(a.tipo) IS 2 THEN 'Aplicação Direta' END FROM a
 
--- case: DECODE of an expression parenthesises it
+-- case: DECODE of an expression converts it whole
 SELECT DECODE(a + b, 0, 'zero', 'outro') FROM t
 -- expect:
-SELECT CASE WHEN (a + b) IS 0 THEN 'zero' ELSE 'outro' END FROM t
+SELECT CASE WHEN ora_number(a + b) IS 0 THEN 'zero' ELSE 'outro' END FROM t
 
 -- case: DECODE with binds as in the batch list
 SELECT 1 FROM s WHERE s.codigo_empresa = decode(:codigo_empresa,0,s.codigo_empresa,:codigo_empresa)
 -- expect:
-SELECT 1 FROM s WHERE s.codigo_empresa = CASE WHEN :codigo_empresa IS 0 THEN s.codigo_empresa ELSE :codigo_empresa END
+SELECT 1 FROM s WHERE s.codigo_empresa = CASE WHEN ora_number(:codigo_empresa) IS 0 THEN s.codigo_empresa ELSE :codigo_empresa END
 
 -- case: NVL becomes coalesce
 SELECT NVL('', 'x'), nvl(s.aprovado,'I') FROM s
@@ -144,7 +144,7 @@ SELECT ora_extract('YEAR', sl.data_solicitacao) ano FROM sl
 -- case: EXTRACT of an expression
 SELECT extract(month from sysdate + 1) FROM dual
 -- expect:
-SELECT ora_extract('MONTH', ora_sysdate() + 1) FROM dual
+SELECT ora_extract('MONTH', ora_date_add(ora_sysdate(), 1)) FROM dual
 
 -- case: CAST to NUMBER with precision and scale
 SELECT CAST(x AS NUMBER(6,2)) FROM t
@@ -497,7 +497,7 @@ ORDER BY "Nome" NULLS LAST
  select /*prg #1597*/ coalesce(e.estoque_minimo, m.estoque_minimo) estoque_minimo
  from korta_mat.material m LEFT JOIN korta_mat.estoque e ON m.codigo_material = e.codigo_material, korta_mat.almoxarifado a
  where m.codigo_almoxarifado = a.codigo_almoxarifado 
- and coalesce(e.codigo_almoxarifado,m.codigo_almoxarifado) = CASE WHEN :codigo_almoxarifado IS 0 THEN m.codigo_almoxarifado ELSE :codigo_almoxarifado END 
+ and coalesce(e.codigo_almoxarifado,m.codigo_almoxarifado) = CASE WHEN ora_number(:codigo_almoxarifado) IS 0 THEN m.codigo_almoxarifado ELSE :codigo_almoxarifado END 
  and e.ativo = 1
 
 -- case: outer joined group with inner filters as the application writes it
@@ -512,9 +512,9 @@ where h1.data = (select max(h2.data) from korta_mat.historico_bloqueio_material 
 and h1.codigo_material = M.codigo_material ),'D')
 -- expect:
 SELECT M.CODIGO_MATERIAL FROM KORTA_MAT.MATERIAL M
-WHERE 'B' <>  coalesce(( select distinct h1.tipo from korta_mat.historico_bloqueio_material h1
+WHERE 'B' <>  coalesce((WITH ora_q(ora_v) AS ( select distinct h1.tipo from korta_mat.historico_bloqueio_material h1
 where h1.data = (select max(h2.data) from korta_mat.historico_bloqueio_material h2 where h2.codigo_material = M.codigo_material)
-and h1.codigo_material = M.codigo_material ),'D')
+and h1.codigo_material = M.codigo_material ) SELECT ora_scalar(ora_v) FROM ora_q),'D')
 
 -- case: materials list of a batch
 select replace(cast(wm_concat(m.codigo_material||'-'||m.nome||';'||chr(13)) AS VARCHAR2(2000)),',','') from korta_mat.material m
@@ -546,7 +546,7 @@ insert into t (id, x) select ora_nextval('KORTA_MAT.SQ_X') "NEXTVAL", b.x from a
 -- case: DECODE and SYSDATE inside a concatenation
 select 'x' || decode(a,1,'y','z') || sysdate from t
 -- expect:
-select ora_concat('x', CASE WHEN a IS 1 THEN 'y' ELSE 'z' END, ora_sysdate()) from t
+select ora_concat('x', CASE WHEN ora_number(a) IS 1 THEN 'y' ELSE 'z' END, ora_sysdate()) from t
 
 -- case: AND inside CASE is not a condition separator
 SELECT a.x FROM a, b WHERE a.x = b.x(+) AND CASE WHEN a.k = 1 AND a.j = 2 THEN 1 END = 1
@@ -583,3 +583,104 @@ UNION ALL
 SELECT c.x FROM c LEFT JOIN d ON c.x = d.x
 ORDER BY 1 NULLS LAST
 
+
+-- case: a divisor that may be zero is checked where it is computed
+SELECT q / (p - 1), q / -p, q / nvl(p, 0), q / 0 FROM t
+-- expect:
+SELECT q * 1.0 / ora_divisor((p - 1)), q * 1.0 / ora_divisor(-p), q * 1.0 / ora_divisor(coalesce(p, 0)), q * 1.0 / ora_divisor(0) FROM t
+
+-- case: a scalar subquery in the select list and in a comparison runs through ora_scalar
+SELECT a.x, (SELECT b.y FROM b WHERE b.x = a.x) y FROM a WHERE a.z = (SELECT c.z FROM c)
+-- expect:
+SELECT a.x, (WITH ora_q(ora_v) AS (SELECT b.y FROM b WHERE b.x = a.x) SELECT ora_scalar(ora_v) FROM ora_q) y FROM a WHERE a.z = (WITH ora_q(ora_v) AS (SELECT c.z FROM c) SELECT ora_scalar(ora_v) FROM ora_q)
+
+-- case: a scalar subquery as a function argument
+SELECT nvl((SELECT b.y FROM b WHERE b.x = a.x), 0) FROM a
+-- expect:
+SELECT coalesce((WITH ora_q(ora_v) AS (SELECT b.y FROM b WHERE b.x = a.x) SELECT ora_scalar(ora_v) FROM ora_q), 0) FROM a
+
+-- case: sets, tables, EXISTS and aggregates without GROUP BY are no scalar subqueries
+SELECT (SELECT count(*) FROM b WHERE b.x = a.x) n FROM a, (SELECT x FROM c) v
+ WHERE a.x IN (SELECT x FROM b) AND EXISTS (SELECT 1 FROM c WHERE c.x = a.x)
+   AND a.y = ANY (SELECT y FROM b)
+-- expect:
+SELECT (SELECT count(*) FROM b WHERE b.x = a.x) n FROM a, (SELECT x FROM c) v
+ WHERE a.x IN (SELECT x FROM b) AND EXISTS (SELECT 1 FROM c WHERE c.x = a.x)
+   AND a.y = ANY (SELECT y FROM b)
+
+-- case: an aggregate with GROUP BY may give several rows
+SELECT (SELECT max(y) FROM b GROUP BY x) FROM a
+-- expect:
+SELECT (WITH ora_q(ora_v) AS (SELECT max(y) FROM b GROUP BY x) SELECT ora_scalar(ora_v) FROM ora_q) FROM a
+
+-- case: DATE literal becomes its day count
+SELECT 1 FROM t WHERE d >= DATE '2024-02-29' AND d < date '1899-12-31'
+-- expect:
+SELECT 1 FROM t WHERE d >= 45351.0 AND d < 1.0
+
+-- case: DATE literal that is no date
+SELECT DATE '2023-02-29' FROM dual
+-- expect error: ORA-01861: literal does not match format string
+
+-- case: ROWNUM is refused by name
+SELECT x FROM t WHERE rownum <= 10
+-- expect error: ROWNUM is not supported
+
+-- case: FOR UPDATE is refused by name
+SELECT x FROM t WHERE id = :id FOR UPDATE NOWAIT
+-- expect error: SELECT ... FOR UPDATE is not supported
+
+-- case: TIMESTAMP literal is refused by name
+SELECT TIMESTAMP '2024-01-01 10:00:00' FROM dual
+-- expect error: TIMESTAMP literals are not supported
+
+-- case: a column defined twice in a WITH query and read
+with c as (select a.x codigo, b.x codigo from a, b) select c.codigo from c
+-- expect error: ORA-00918: column ambiguously defined: CODIGO of C
+
+-- case: a column defined twice in a WITH query and read through a star of another WITH query
+with c as (select a.x, b.x from a, b), d as (select c.*, 1 um from c) select d.um from d
+-- expect error: ORA-00918: column ambiguously defined: * of C
+
+-- case: a column defined twice in a derived table and read bare
+select codigo from (select a.codigo, b.codigo from a, b) v
+-- expect error: ORA-00918: column ambiguously defined: CODIGO of a subquery
+
+-- case: a derived table's duplicate under select star
+select * from (select 1 a, 2 a from dual)
+-- expect error: ORA-00918: column ambiguously defined: * of a subquery
+
+-- case: a column defined twice but never read is allowed
+select v.outro from (select a.codigo, b.codigo, a.y outro from a, b) v
+-- expect:
+select v.outro from (select a.codigo, b.codigo, a.y outro from a, b) v
+
+-- case: the same name in different case of quoting is two columns
+select v."codigo" from (select a.codigo, b.x "codigo" from a, b) v
+-- expect:
+select v."codigo" from (select a.codigo, b.x "codigo" from a, b) v
+
+-- case: DECODE converts to the type of its first search value
+SELECT DECODE(:almox, 0, 'todos', :almox), DECODE(x, 'S', 'sim', 1, 'um'), DECODE(y, z, 1, 2) FROM t
+-- expect:
+SELECT CASE WHEN ora_number(:almox) IS 0 THEN 'todos' ELSE :almox END, CASE WHEN ora_concat(x) IS 'S' THEN 'sim' WHEN ora_concat(x) IS ora_concat(1) THEN 'um' END, CASE WHEN y IS z THEN 1 ELSE 2 END FROM t
+
+-- case: a text or bind compared with a number literal is read as a number
+SELECT 1 FROM t WHERE '10' = 10 AND :n <> 0 AND 5 < :m AND a.x = 1 AND :p || 'x' = 1 AND :q + 1 = 2
+-- expect:
+SELECT 1 FROM t WHERE ora_number('10') = 10 AND ora_number(:n) <> 0 AND 5 < ora_number(:m) AND a.x = 1 AND ora_concat(:p, 'x') = 1 AND :q + 1 = 2
+
+-- case: the difference of two dates is counted in seconds
+SELECT (TO_DATE(:a, 'DD/MM/YYYY HH24:MI') - TO_DATE(:b, 'DD/MM/YYYY')) * 24 FROM dual
+-- expect:
+SELECT (ora_date_diff(TO_DATE(:a, 'DD/MM/YYYY HH24:MI'), TO_DATE(:b, 'DD/MM/YYYY'))) * 24 FROM dual
+
+-- case: a number added to or taken from a date gives a date to the second
+SELECT SYSDATE - 1/24, TRUNC(SYSDATE) + 1, 2 + DATE '2024-01-01', (SYSDATE - 1) - SYSDATE FROM dual
+-- expect:
+SELECT ora_date_add(ora_sysdate(), -(1* 1.0 /24)), ora_date_add(TRUNC(ora_sysdate()), 1), ora_date_add(45292.0, 2), ora_date_diff((ora_date_add(ora_sysdate(), -(1))), ora_sysdate()) FROM dual
+
+-- case: arithmetic without a known date is left alone
+SELECT a.data - 1, a.x + a.y FROM a
+-- expect:
+SELECT a.data - 1, a.x + a.y FROM a

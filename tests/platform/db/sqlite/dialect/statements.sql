@@ -367,9 +367,7 @@ with c_dados as (
          s.marca,
          s.quantidade,
          s.unidade_medida,
-         s.observacao,
-         s.codigo_empresa,
-         s.data data_solicitacao
+         s.observacao
     from korta_mat.v_solicitacao_compra_usuario s,
          korta_fis.empresa emp,
          korta_rh.funcionario func,

@@ -1,0 +1,158 @@
+// Oracle DATE arithmetic to the second. Dates are REAL day counts, so a plain difference of two
+// of them carries binary noise ((10:00 - 00:00) * 24 gave 9.99999999994179, whose TRUNC is 9).
+// Where both sides of a - are dates, the difference is taken in whole seconds
+// (ora_date_diff); where a number is added to or taken from a date, the result is the nearest
+// second (ora_date_add). A date is what the statement itself shows to be one: SYSDATE, a DATE
+// literal, TO_DATE, ADD_MONTHS, LAST_DAY, NEXT_DAY, TRUNC or ROUND of a date, or such
+// arithmetic; the translator has no catalogue, so a column's type is not known here.
+
+#include "db/sqlite/dialect/Rewriter_p.h"
+
+namespace db::sqlite::dialect {
+
+namespace {
+
+bool isDateExpression(const std::vector<Node>& nodes, std::size_t begin, std::size_t end);
+
+// TRUNC(d[, fmt]) and ROUND(d[, fmt]) are dates when d is; the others always are.
+bool isDateCall(const Node& name, const Node& args)
+{
+    if (name.kind != NodeKind::Token || name.tok != Tok::Ident)
+        return false;
+    for (const char* f : {"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY"})
+        if (equalsNoCase(name.text, f))
+            return true;
+    if (!equalsNoCase(name.text, "TRUNC") && !equalsNoCase(name.text, "ROUND"))
+        return false;
+    const auto& a = args.children;
+    std::size_t comma = 0;
+    while (comma < a.size() && !a[comma].isToken(Tok::Comma))
+        ++comma;
+    return isDateExpression(a, 0, comma);
+}
+
+// One operand that is a date: [begin, end) is a single date piece.
+bool isDateExpression(const std::vector<Node>& nodes, std::size_t begin, std::size_t end)
+{
+    if (end == begin + 1) {
+        const Node& n = nodes[begin];
+        if (n.origin == Origin::Sysdate || n.origin == Origin::Date)
+            return true;
+        if (n.kind == NodeKind::Group && !isSubquery(n))
+            return isDateExpression(n.children, 0, n.children.size());
+        return false;
+    }
+    return end == begin + 2 && nodes[begin + 1].kind == NodeKind::Group &&
+           isDateCall(nodes[begin], nodes[begin + 1]);
+}
+
+Node call(const char* function, std::vector<Node> first, const char* separator,
+          std::vector<Node> second)
+{
+    Node out;
+    out.kind = NodeKind::Synth;
+    out.origin = Origin::None;
+    out.children.push_back(textNode(function));
+    for (auto& n : first)
+        out.children.push_back(std::move(n));
+    out.children.push_back(textNode(separator));
+    for (auto& n : second)
+        out.children.push_back(std::move(n));
+    out.children.push_back(textNode(")"));
+    return out;
+}
+
+} // namespace
+
+void Rewriter::rewriteDateArithmetic(std::vector<Node>& nodes)
+{
+    std::vector<std::size_t> ops;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const std::size_t end = parseRun(nodes, i, ops);
+        if (end == i || ops.empty())
+            continue;
+        // Terms at the + and - of the run (* and / stay inside a term); a run with || is left
+        // to the concatenation.
+        struct Term
+        {
+            std::size_t begin, end;
+            bool date;
+        };
+        std::vector<Term> terms;
+        std::vector<char> signs;
+        bool concat = false;
+        std::size_t start = i;
+        for (std::size_t op : ops) {
+            const Tok t = nodes[op].tok;
+            concat = concat || t == Tok::Concat;
+            if (t != Tok::Plus && t != Tok::Minus)
+                continue;
+            terms.push_back({start, op, isDateExpression(nodes, start, op)});
+            signs.push_back(t == Tok::Plus ? '+' : '-');
+            start = op + 1;
+        }
+        terms.push_back({start, end, isDateExpression(nodes, start, end)});
+        bool anyDate = false;
+        for (const auto& t : terms)
+            anyDate = anyDate || t.date;
+        if (concat || !anyDate || terms.size() < 2 || terms.front().begin != i) {
+            i = end - 1;
+            continue;
+        }
+        // Folded left to right, as Oracle evaluates + and -.
+        auto take = [&](const Term& t) {
+            std::vector<Node> out;
+            for (std::size_t k = t.begin; k < t.end; ++k)
+                out.push_back(std::move(nodes[k]));
+            if (!out.empty())
+                out.front().lead = {};
+            return out;
+        };
+        const std::string_view lead = nodes[i].lead;
+        std::vector<Node> acc = take(terms[0]);
+        bool accDate = terms[0].date;
+        for (std::size_t k = 1; k < terms.size(); ++k) {
+            std::vector<Node> next = take(terms[k]);
+            const char sign = signs[k - 1];
+            if (accDate && terms[k].date && sign == '-') {
+                Node diff = call("ora_date_diff(", std::move(acc), ", ", std::move(next));
+                acc.clear();
+                acc.push_back(std::move(diff));
+                accDate = false;
+            } else if (accDate && !terms[k].date) {
+                Node sum = call("ora_date_add(", std::move(acc), sign == '+' ? ", " : ", -(",
+                                std::move(next));
+                if (sign == '-')
+                    sum.children.insert(sum.children.end() - 1, textNode(")"));
+                sum.origin = Origin::Date;
+                acc.clear();
+                acc.push_back(std::move(sum));
+            } else if (!accDate && terms[k].date && sign == '+') {
+                Node sum = call("ora_date_add(", std::move(next), ", ", std::move(acc));
+                sum.origin = Origin::Date;
+                acc.clear();
+                acc.push_back(std::move(sum));
+                accDate = true;
+            } else {
+                Node keepOp = textNode(sign == '+' ? " + " : " - ");
+                acc.push_back(std::move(keepOp));
+                for (auto& n : next)
+                    acc.push_back(std::move(n));
+                accDate = false;
+            }
+        }
+        Node folded;
+        if (acc.size() == 1) {
+            folded = std::move(acc.front());
+        } else {
+            folded.kind = NodeKind::Synth;
+            folded.children = std::move(acc);
+        }
+        folded.lead = lead;
+        nodes[i] = std::move(folded);
+        nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                    nodes.begin() + static_cast<std::ptrdiff_t>(end));
+    }
+}
+
+} // namespace db::sqlite::dialect

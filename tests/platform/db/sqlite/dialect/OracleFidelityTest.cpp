@@ -1,0 +1,298 @@
+// The application's Oracle SQL on the real ERP database (the demo installation), through the
+// sqlite driver as the plug-in runs it: each row is what Oracle answers, or the error Oracle
+// raises, for the same statement.
+
+#include "DialectTestData.h"
+#include "ErpDatabase.h"
+
+#include "db/DatabaseError.h"
+#include "db/Query.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
+
+namespace {
+
+struct RunCase
+{
+    const char* name;
+    const char* sql;
+    const char* expected; // the first column of the first row, "NULL", or "ERROR: <fragment>"
+};
+
+class OracleFidelity : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        db::sqlite::registerSqliteDriver();
+        s_erp = new testsupport::ErpDatabase(ERPDB_CONTENT_DEMO, "DEMO");
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_erp;
+        s_erp = nullptr;
+    }
+    void SetUp() override
+    {
+        base.adoptHandle(s_erp->native(), "SQLITE");
+        run("BEGIN KORTA.SET_NLS_PARAMETERS; END;");
+    }
+    void TearDown() override
+    {
+        if (base.inTransaction())
+            base.rollback();
+        base.detachHandle();
+    }
+
+    static long long run(const std::string& sql)
+    {
+        db::Query q;
+        q.setDatabaseName("Data_Base");
+        q.setSql(sql);
+        return q.execSql();
+    }
+
+    // The first column of the first row as text ("NULL" for null), or "ERROR: " and the
+    // database's message.
+    static std::string firstValue(db::Query& q)
+    {
+        try {
+            q.open();
+            if (q.eof())
+                return "<no row>";
+            const db::Field& f = q.field(0);
+            return f.isNull() ? "NULL" : f.asText();
+        } catch (const std::exception& e) {
+            return std::string("ERROR: ") + e.what();
+        }
+    }
+    static std::string firstValue(const std::string& sql)
+    {
+        db::Query q;
+        q.setDatabaseName("Data_Base");
+        q.setSql(sql);
+        return firstValue(q);
+    }
+
+    static void expectCase(const RunCase& c, const std::string& actual)
+    {
+        const std::string expected = c.expected;
+        if (expected.rfind("ERROR: ", 0) == 0)
+            EXPECT_NE(actual.find(expected.substr(7)), std::string::npos)
+                << c.name << "\n  " << c.sql << "\n  gave: " << actual;
+        else
+            EXPECT_EQ(actual, expected) << c.name << "\n  " << c.sql;
+    }
+
+    static testsupport::ErpDatabase* s_erp;
+    db::Database base{"Data_Base", "SQLITE"};
+};
+
+testsupport::ErpDatabase* OracleFidelity::s_erp = nullptr;
+
+TEST_F(OracleFidelity, StatementsAnswerAsOracleOrFailWithItsError)
+{
+    const RunCase cases[] = {
+        {"division is exact", "select 10 / 4 from dual", "2.5"},
+        {"division by zero", "select 1 / 0 from dual",
+         "ERROR: ORA-01476: divisor is equal to zero"},
+        {"division by a zero column", "select count(*) / (count(*) - count(*)) from dual",
+         "ERROR: ORA-01476"},
+        {"division by null is null", "select nvl(1 / null, 7) from dual", "7"},
+        {"scalar subquery with one row",
+         "select (select e.codigo_empresa from korta_fis.empresa e where e.codigo_empresa = 1) "
+         "from dual",
+         "1"},
+        {"scalar subquery with several rows",
+         "select (select e.codigo_empresa from korta_fis.empresa e) from dual",
+         "ERROR: ORA-01427: single-row subquery returns more than one row"},
+        {"scalar subquery without rows is null",
+         "select nvl((select e.codigo_empresa from korta_fis.empresa e where 1 = 0), -1) from dual",
+         "-1"},
+        {"correlated scalar subquery per row",
+         "select count(*) - (select count(*) from korta_fis.empresa) from korta_fis.empresa e "
+         "where e.razao_social = (select x.razao_social from korta_fis.empresa x where "
+         "x.codigo_empresa = e.codigo_empresa)",
+         "0"},
+        {"aggregate subquery always has one row",
+         "select count(*) from korta_fis.empresa e where e.codigo_empresa = (select "
+         "min(x.codigo_empresa) from korta_fis.empresa x)",
+         "1"},
+        {"column defined twice in a WITH query and read",
+         "with c as (select 1 a, 2 a from dual) select a from c",
+         "ERROR: ORA-00918: column ambiguously defined"},
+        {"column defined twice in a derived table under a star",
+         "select * from (select e.codigo_empresa, f.codigo_empresa from korta_fis.empresa e, "
+         "korta_fis.filial f where f.codigo_empresa = e.codigo_empresa)",
+         "ERROR: ORA-00918"},
+        {"DATE literal", "select to_char(date '2024-02-29', 'DD/MM/YYYY') from dual", "29/02/2024"},
+        {"DATE literal compared with a stored date",
+         "select count(*) - (select count(*) from korta_mat.solicitacao_lote) from "
+         "korta_mat.solicitacao_lote where data_solicitacao > date '1900-01-01' and "
+         "data_solicitacao < date '2900-01-01'",
+         "0"},
+        {"ROWNUM", "select descricao from korta_mat.solicitacao_lote where rownum <= 2",
+         "ERROR: ROWNUM is not supported"},
+        {"FOR UPDATE",
+         "select descricao from korta_mat.solicitacao_lote where id_solicitacao_lote = 1 for "
+         "update",
+         "ERROR: SELECT ... FOR UPDATE is not supported"},
+        {"CONNECT BY",
+         "select codigo_conta_contabil from korta_fis.conta_contabil start with "
+         "codigo_conta_contabil_pai is null connect by prior codigo_conta_contabil = "
+         "codigo_conta_contabil_pai",
+         "ERROR: CONNECT BY"},
+        {"a text equal to a number",
+         "select case when '10' = 10 then 'igual' else 'diferente' end "
+         "from dual",
+         "igual"},
+        {"a text that is no number compared with one", "select 1 from dual where 'dez' = 10",
+         "ERROR: ORA-01722"},
+        {"DECODE reads the expression as its first search value's type",
+         "select decode('0', 0, 'todos', 'um') from dual", "todos"},
+        {"DECODE with a text first search value", "select decode(1, '1', 'um', 'outro') from dual",
+         "um"},
+    };
+    for (const auto& c : cases)
+        expectCase(c, firstValue(c.sql));
+}
+
+// Regression: (10:00 - 00:00) * 24 gave 9.99999999994179, whose TRUNC was 9.
+TEST_F(OracleFidelity, DateArithmeticIsExactToTheSecond)
+{
+    const RunCase cases[] = {
+        {"hours between two times of a day",
+         "select (to_date('15/12/2026 10:00','DD/MM/YYYY HH24:MI') - "
+         "to_date('15/12/2026','DD/MM/YYYY')) * 24 from dual",
+         "10"},
+        {"TRUNC of the hours",
+         "select trunc((to_date('15/12/2026 10:00','DD/MM/YYYY HH24:MI') - "
+         "to_date('15/12/2026','DD/MM/YYYY')) * 24) from dual",
+         "10"},
+        {"seconds across the turn of a year",
+         "select (to_date('01/01/2025 00:00:01','DD/MM/YYYY HH24:MI:SS') - "
+         "to_date('31/12/2024 23:59:59','DD/MM/YYYY HH24:MI:SS')) * 86400 from dual",
+         "2"},
+        {"whole days across a leap day",
+         "select to_date('01/03/2024','DD/MM/YYYY') - to_date('28/02/2024','DD/MM/YYYY') from dual",
+         "2"},
+        {"a fraction of a day short of midnight",
+         "select to_char(to_date('31/12/2024','DD/MM/YYYY') + 0.99999, 'DD/MM/YYYY HH24:MI:SS') "
+         "from dual",
+         "31/12/2024 23:59:59"},
+        {"still before the next day",
+         "select case when to_date('31-12-2024','DD-MM-YYYY') + 0.99999 < "
+         "to_date('01-01-2025','DD-MM-YYYY') then 'antes' else 'depois' end from dual",
+         "antes"},
+        {"an hour before midnight of a new year",
+         "select to_char(to_date('01/01/2025','DD/MM/YYYY') - 1/24, 'DD/MM/YYYY HH24:MI') from "
+         "dual",
+         "31/12/2024 23:00"},
+        {"a day and a half after a DATE literal",
+         "select to_char(date '2024-02-28' + 1.5, 'DD/MM/YYYY HH24:MI') from dual",
+         "29/02/2024 12:00"},
+        {"SYSDATE less itself", "select sysdate - sysdate from dual", "0"},
+    };
+    for (const auto& c : cases)
+        expectCase(c, firstValue(c.sql));
+}
+
+// Regression: the stock panel's DECODE missed a warehouse bound as the text '0'.
+TEST_F(OracleFidelity, DecodeMatchesABindOfAnotherType)
+{
+    db::Query q;
+    q.setDatabaseName("Data_Base");
+    q.setSql("select decode(:codigo_almoxarifado, 0, 'todos', 'um') from dual");
+    for (const char* bound : {"0", "00"}) {
+        q.close();
+        q.paramByName("codigo_almoxarifado").setValue(db::Variant(bound));
+        EXPECT_EQ(firstValue(q), "todos") << bound;
+    }
+    q.close();
+    q.paramByName("codigo_almoxarifado").setValue(db::Variant("7"));
+    EXPECT_EQ(firstValue(q), "um");
+}
+
+// The plug-in writes through the driver with parameters set as text, as the batch detail does;
+// the declared types hold on that path too, and the error function words the refusals.
+TEST_F(OracleFidelity, WritesThroughTheDriverKeepTheDeclaredTypes)
+{
+    base.startTransaction();
+    db::Query update;
+    update.setDatabaseName("Data_Base");
+    update.setSql("update korta_mat.solicitacao_lote set descricao = :descricao, prioridade = "
+                  ":prioridade, data_solicitacao = :data where id_solicitacao_lote = 1");
+    update.paramByName("descricao").setValue(db::Variant("Lote revisado"));
+    update.paramByName("prioridade").setValue(db::Variant("1"));
+    update.paramByName("data").setValue(db::Variant("15/12/2026"));
+    EXPECT_EQ(update.execSql(), 1);
+    EXPECT_EQ(firstValue("select to_char(data_solicitacao, 'DD/MM/YYYY') || ' ' || prioridade "
+                         "from korta_mat.solicitacao_lote where id_solicitacao_lote = 1"),
+              "15/12/2026 1");
+
+    update.paramByName("descricao").setValue(db::Variant(std::string(101, 'x')));
+    std::string error;
+    try {
+        update.execSql();
+    } catch (const db::DatabaseError& e) {
+        error = e.message();
+    }
+    EXPECT_NE(error.find("ORA-12899: value too large for column "
+                         "\"KORTA_MAT\".\"SOLICITACAO_LOTE\".\"DESCRICAO\" (actual: 101, maximum: "
+                         "100)"),
+              std::string::npos)
+        << error;
+    db::Query message;
+    message.setDatabaseName("Data_Base");
+    message.setSql("select korta.pkg_erro.mensagem_erro(:erro) from dual");
+    message.paramByName("erro").setValue(db::Variant(error));
+    EXPECT_EQ(firstValue(message), "O texto informado para o campo "
+                                   "KORTA_MAT.SOLICITACAO_LOTE.DESCRICAO tem 101 caracteres; o "
+                                   "máximo permitido é 100.");
+
+    update.paramByName("descricao").setValue(db::Variant("Lote"));
+    update.paramByName("prioridade").setValue(db::Variant("abc"));
+    EXPECT_THROW(update.execSql(), db::DatabaseError);
+    base.rollback();
+}
+
+// Every statement of the application prepares on the demo database: the names several ERP
+// tables share (DESCRICAO, CODIGO_EMPRESA, ATIVO, ...) leave none of its unqualified
+// references ambiguous, and every table, view, column and routine it names exists.
+TEST_F(OracleFidelity, EveryApplicationStatementPreparesOnTheErpDatabase)
+{
+    const auto file = dialect_test::readStatements(dialect_test::dataFile("statements.sql"));
+    auto& connection = static_cast<db::sqlite::SqliteConnection&>(base.connection());
+    int prepared = 0;
+    for (const auto& s : file.statements) {
+        if (s.sql.find("IDENTIFIED BY") != std::string::npos ||
+            s.sql.find("identified by") != std::string::npos)
+            continue;
+        std::string translated;
+        try {
+            translated = connection.translate(s.sql);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << s.name << ": " << e.what();
+            continue;
+        }
+        // A block's statements come one per line group; each must prepare.
+        sqlite3_stmt* stmt = nullptr;
+        const char* tail = translated.c_str();
+        while (tail && *tail) {
+            const int rc = sqlite3_prepare_v2(s_erp->native(), tail, -1, &stmt, &tail);
+            EXPECT_EQ(rc, SQLITE_OK)
+                << s.name << ": " << sqlite3_errmsg(s_erp->native()) << "\nin:\n"
+                << translated;
+            sqlite3_finalize(stmt);
+            if (rc != SQLITE_OK)
+                break;
+            ++prepared;
+        }
+    }
+    EXPECT_GE(prepared, 60);
+}
+
+} // namespace
