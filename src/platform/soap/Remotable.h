@@ -316,22 +316,23 @@ void ValueArray<T>::writeXml(QXmlStreamWriter& xml, const QString& ns, const QSt
 } // namespace soap
 
 // Declares a property of a data class: the field F<Name>, the getter Name(), the setter
-// setName(value) that also sets the flag, and Name_Specified(). Leaves the class in a private
-// section.
+// setName(value) that also sets the flag, and Name_Specified(). Leaves the class in a public
+// section. Name the field's type qualified (soap::Enum<::ns::Status>) when the property has the
+// name of its type.
 #define SOAP_PROPERTY(FieldType, Name)                                                             \
+private:                                                                                           \
+    FieldType F##Name;                                                                             \
+                                                                                                   \
 public:                                                                                            \
     decltype(auto) Name() const                                                                    \
     {                                                                                              \
         return F##Name.get();                                                                      \
     }                                                                                              \
-    void set##Name(typename FieldType::SetType value)                                              \
+    void set##Name(typename decltype(F##Name)::SetType value)                                      \
     {                                                                                              \
         F##Name.set(std::move(value));                                                             \
     }                                                                                              \
     bool Name##_Specified() const                                                                  \
     {                                                                                              \
         return F##Name.specified();                                                                \
-    }                                                                                              \
-                                                                                                   \
-private:                                                                                           \
-    FieldType F##Name;
+    }
