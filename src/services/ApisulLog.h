@@ -1,0 +1,17 @@
+#pragma once
+// Trip-monitoring (SMP) service. Declares ISMP and its data classes (see ApisulSMP.h).
+
+#include "services/ApisulSMP.h"
+
+namespace ApisulLog {
+
+struct Unidade;
+using ISMP = apisul::ISMP<Unidade>;
+using SMPResumidaModeloIntegracao2 = apisul::SMPResumidaModeloIntegracao2<Unidade>;
+using SMPResumidaModeloIntegracao = apisul::SMPResumidaModeloIntegracao<Unidade>;
+using RetornoInsereSMP2 = apisul::RetornoInsereSMP2<Unidade>;
+using RetornoInsereSMP = apisul::RetornoInsereSMP<Unidade>;
+
+void registra();
+
+} // namespace ApisulLog

@@ -1,0 +1,10 @@
+#include "services/ApisulLogProd.h"
+
+namespace ApisulLogProd {
+
+void registra()
+{
+    apisul::registra<Unidade>(QStringLiteral("ApisulLogProd"));
+}
+
+} // namespace ApisulLogProd
