@@ -315,7 +315,7 @@ void TF_SolicitacaoCompraLoteDetalhe::AplicaRegrasHabilitacao()
 void TF_SolicitacaoCompraLoteDetalhe::FormCreate(ui::Component& sender)
 {
     TF_DetailGrid5::FormCreate(sender);
-    _modoOperacao = tModoOperacao::tmInsertUpdate;
+    _modoOperacao = tmInsertUpdate;
 }
 
 void TF_SolicitacaoCompraLoteDetalhe::FormShow(ui::Component& sender)

@@ -16,7 +16,7 @@
 // checks of a request on save). UI thread only.
 
 #include "forms/C_DetailGrid5.h"
-#include "purchase/U_ModoOperacao.h"
+#include "purchase/U_Detalhe_Solicitacao_Compra_Usuario.h"
 
 #include "db/DataSource.h"
 #include "db/Query.h"
@@ -187,7 +187,7 @@ private:
     // The batch's company as digits, for the conditions that take it as SQL text.
     std::string EmpresaDoLote() const;
 
-    tModoOperacao _modoOperacao = tModoOperacao::tmInsertUpdate;
+    tModoOperacao _modoOperacao = tmInsertUpdate;
     int v_utiliza_baixa = 0;
     std::unique_ptr<Fechamento, LiberaFechamento> m_fechamento;
 };
