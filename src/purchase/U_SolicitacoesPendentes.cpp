@@ -16,8 +16,10 @@ namespace {
 // all) and the requests still waiting to be bought.
 const char* const kFiltrosComuns[] = {
     "           WHERE s.codigo_material = :p_codigo_material",
-    "             AND s.codigo_empresa = DECODE(:p_codigo_empresa,0,s.codigo_empresa,:p_codigo_empresa)",
-    "             AND s.codigo_almoxarifado = DECODE(:p_codigo_almoxarifado,0,s.codigo_almoxarifado,:p_codigo_almoxarifado)",
+    "             AND s.codigo_empresa = "
+    "DECODE(:p_codigo_empresa,0,s.codigo_empresa,:p_codigo_empresa)",
+    "             AND s.codigo_almoxarifado = "
+    "DECODE(:p_codigo_almoxarifado,0,s.codigo_almoxarifado,:p_codigo_almoxarifado)",
     "             AND s.aprovado in ('S','P')",
     "             AND s.id_item_compra is null",
 };
@@ -57,15 +59,18 @@ TF_SolicitacoesPendentes::TF_SolicitacoesPendentes(QWidget* owner)
     };
     sql.add("SELECT /*PRG# 2076*/ *");
     sql.add("  FROM (SELECT codigo_empresa, numero_solicitacao, ano_solicitacao, data,");
-    sql.add("               sum(nvl(s.quantidade_sem_baixar,0)) - sum(nvl(s.quantidade_baixada,0)) quantidade");
-    sql.add("          FROM (SELECT DISTINCT s.codigo_empresa, s.numero_solicitacao, s.ano_solicitacao, s.data,");
+    sql.add("               sum(nvl(s.quantidade_sem_baixar,0)) - sum(nvl(s.quantidade_baixada,0)) "
+            "quantidade");
+    sql.add("          FROM (SELECT DISTINCT s.codigo_empresa, s.numero_solicitacao, "
+            "s.ano_solicitacao, s.data,");
     sql.add("                       s.quantidade quantidade_sem_baixar, 0 quantidade_baixada");
     linhas(kFromBaixa);
     linhas(kFiltrosComuns);
     linhas(kJuncaoBaixa);
     sql.add("             AND trunc(s.data) <= :p_data_base");
     sql.add("          UNION ALL");
-    sql.add("          SELECT DISTINCT s.codigo_empresa, s.numero_solicitacao, s.ano_solicitacao, s.data,");
+    sql.add("          SELECT DISTINCT s.codigo_empresa, s.numero_solicitacao, s.ano_solicitacao, "
+            "s.data,");
     sql.add("                 0 quantidade_sem_baixar, s.quantidade quantidade_baixada");
     linhas(kFromBaixa);
     linhas(kFiltrosComuns);
@@ -74,7 +79,8 @@ TF_SolicitacoesPendentes::TF_SolicitacoesPendentes(QWidget* owner)
     sql.add("             AND trunc(s.data_baixa) <= :p_data_base ) s");
     sql.add("         GROUP BY codigo_empresa, numero_solicitacao, ano_solicitacao, data");
     sql.add("        UNION");
-    sql.add("        SELECT DISTINCT s.codigo_empresa, s.numero_solicitacao, s.ano_solicitacao, s.data,");
+    sql.add("        SELECT DISTINCT s.codigo_empresa, s.numero_solicitacao, s.ano_solicitacao, "
+            "s.data,");
     sql.add("               s.quantidade");
     sql.add("            FROM korta_mat.solicitacao_compra s,");
     sql.add("                 korta.config_korta c");
@@ -92,7 +98,9 @@ TF_SolicitacoesPendentes::TF_SolicitacoesPendentes(QWidget* owner)
     // Through the grouping and the union the engine no longer knows these columns' types.
     Q_SolicitacoesPendentes.declareField("DATA", db::FieldType::DateTime);
     Q_SolicitacoesPendentes.declareField("QUANTIDADE", db::FieldType::Float);
-    Q_SolicitacoesPendentes.afterOpen = [this](db::Query& q) { Q_SolicitacoesPendentesAfterOpen(q); };
+    Q_SolicitacoesPendentes.afterOpen = [this](db::Query& q) {
+        Q_SolicitacoesPendentesAfterOpen(q);
+    };
     DS_SolicitacoesPendentes.setDataSet(&Q_SolicitacoesPendentes);
 
     cxGrid1 = new ui::Grid(this, "cxGrid1");
@@ -119,8 +127,7 @@ TF_SolicitacoesPendentes::TF_SolicitacoesPendentes(QWidget* owner)
 
 void TF_SolicitacoesPendentes::atualiza_Grid(double p_codigo_material, double p_codigo_empresa,
                                              double p_codigo_almoxarifado, double p_data_base,
-                                             double p_ano_solicitacao,
-                                             double p_numero_solicitacao)
+                                             double p_ano_solicitacao, double p_numero_solicitacao)
 {
     Q_SolicitacoesPendentes.close();
     Q_SolicitacoesPendentes.paramByName("p_codigo_material").setAsFloat(p_codigo_material);

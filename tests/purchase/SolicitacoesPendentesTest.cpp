@@ -40,19 +40,23 @@ protected:
     void SetUp() override
     {
         ErpTest::SetUp();
-        exec("INSERT INTO korta_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'UM'), (2, 'DOIS')");
+        exec("INSERT INTO korta_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'UM'), (2, "
+             "'DOIS')");
         exec("INSERT INTO korta_mat.almoxarifado (codigo_almoxarifado, nome, codigo_empresa) VALUES"
              " (10, 'CENTRAL', 1), (11, 'OBRA', 1), (20, 'FILIAL', 2)");
         exec("INSERT INTO korta_mat.familia (codigo_familia, nome) VALUES (1, 'FERRAGENS')");
-        exec("INSERT INTO korta_mat.grupo (codigo_familia, codigo_grupo, nome) VALUES (1, 1, 'PREGOS')");
+        exec("INSERT INTO korta_mat.grupo (codigo_familia, codigo_grupo, nome) VALUES (1, 1, "
+             "'PREGOS')");
         exec("INSERT INTO korta_mat.material (codigo_material, nome, codigo_familia, codigo_grupo)"
              " VALUES (100, 'PREGO 18X27', 1, 1), (200, 'PARAFUSO', 1, 1)");
         exec("INSERT INTO korta_mat.estoque (codigo_material, codigo_almoxarifado) VALUES"
              " (100, 10), (100, 11), (100, 20), (200, 10)");
         exec("INSERT INTO korta_mat.ordem_compra (ano_ordem_compra, numero_ordem_compra,"
-             " codigo_empresa, data_emissao) VALUES (2024, 77, 1, to_date('02/03/2024','dd/mm/yyyy'))");
+             " codigo_empresa, data_emissao) VALUES (2024, 77, 1, "
+             "to_date('02/03/2024','dd/mm/yyyy'))");
         exec("INSERT INTO korta_mat.item_ordem_compra (id_item_compra, ano_ordem_compra,"
-             " numero_ordem_compra, codigo_material, quantidade, valor_unitario) VALUES (1, 2024, 77, 100, 1, 1)");
+             " numero_ordem_compra, codigo_material, quantidade, valor_unitario) VALUES (1, 2024, "
+             "77, 100, 1, 1)");
         tela = ui::createForm<TF_SolicitacoesPendentes>(nullptr);
     }
     void TearDown() override { tela->free(); }
@@ -81,8 +85,8 @@ protected:
     // Lists the requests pending for material 100 as seen from request 2024/1 of 03/03/2024.
     std::map<int, double> lista(double empresa = 1, double almoxarifado = 10)
     {
-        tela->atualiza_Grid(100, empresa, almoxarifado,
-                            db::parseDateTime("03/03/2024 17:45:00"), 2024, 1);
+        tela->atualiza_Grid(100, empresa, almoxarifado, db::parseDateTime("03/03/2024 17:45:00"),
+                            2024, 1);
         std::map<int, double> out;
         db::Query& q = tela->Q_SolicitacoesPendentes;
         for (q.first(); !q.eof(); q.next())
@@ -104,16 +108,16 @@ using Lista = std::map<int, double>;
 TEST_F(SolicitacoesPendentesTest, WithWriteOffARequestWrittenOffByTheBaseDateCountsZero)
 {
     baixaEmUso(true);
-    given({.numero = 1, .quantidade = 3});                               // the request shown
-    given({.numero = 2, .quantidade = 10});                              // pending
-    given({.numero = 3, .quantidade = 5, .dataBaixa = "04/03/2024"});    // written off later
-    given({.numero = 4, .quantidade = 7, .dataBaixa = "03/03/2024"});    // written off that day
-    given({.numero = 5, .quantidade = 2, .aprovado = "P"});              // awaiting approval
-    given({.numero = 6, .quantidade = 9, .aprovado = "N"});              // refused
-    given({.numero = 7, .quantidade = 4, .itemCompra = true});           // already a purchase item
-    given({.numero = 8, .data = "04/03/2024", .quantidade = 6});         // after the base date
-    given({.numero = 9, .quantidade = 8, .numeroProcesso = 77});         // in an order: still counts
-    given({.numero = 10, .quantidade = 11}, 200);                        // another material
+    given({.numero = 1, .quantidade = 3});                            // the request shown
+    given({.numero = 2, .quantidade = 10});                           // pending
+    given({.numero = 3, .quantidade = 5, .dataBaixa = "04/03/2024"}); // written off later
+    given({.numero = 4, .quantidade = 7, .dataBaixa = "03/03/2024"}); // written off that day
+    given({.numero = 5, .quantidade = 2, .aprovado = "P"});           // awaiting approval
+    given({.numero = 6, .quantidade = 9, .aprovado = "N"});           // refused
+    given({.numero = 7, .quantidade = 4, .itemCompra = true});        // already a purchase item
+    given({.numero = 8, .data = "04/03/2024", .quantidade = 6});      // after the base date
+    given({.numero = 9, .quantidade = 8, .numeroProcesso = 77});      // in an order: still counts
+    given({.numero = 10, .quantidade = 11}, 200);                     // another material
 
     EXPECT_EQ(lista(), (Lista{{1, 3}, {2, 10}, {3, 5}, {4, 0}, {5, 2}, {9, 8}}));
 }
@@ -123,9 +127,9 @@ TEST_F(SolicitacoesPendentesTest, WithoutWriteOffTheRequestShownAndOrderedOnesAr
     baixaEmUso(false);
     given({.numero = 1, .quantidade = 3});
     given({.numero = 2, .quantidade = 10});
-    given({.numero = 3, .quantidade = 5, .dataBaixa = "02/03/2024"});    // write-off ignored
-    given({.numero = 4, .quantidade = 8, .numeroProcesso = 77});         // its process is order 77
-    given({.numero = 5, .quantidade = 4, .numeroProcesso = 78});         // process without order
+    given({.numero = 3, .quantidade = 5, .dataBaixa = "02/03/2024"}); // write-off ignored
+    given({.numero = 4, .quantidade = 8, .numeroProcesso = 77});      // its process is order 77
+    given({.numero = 5, .quantidade = 4, .numeroProcesso = 78});      // process without order
     given({.numero = 6, .quantidade = 9, .aprovado = "N"});
     given({.numero = 7, .quantidade = 4, .itemCompra = true});
     given({.numero = 8, .data = "04/03/2024", .quantidade = 6});
