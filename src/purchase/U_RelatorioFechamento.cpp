@@ -156,9 +156,9 @@ constexpr Coluna kColunas[] = {
     {"Código", "CODIGO_MATERIAL", 35, 12, true},
     {"Material", "DESCRICAO_MATERIAL", 49, 40, false},
     {"Classif.", "CLASSIFICACAO", 90, 10, false},
-    {"Marca", "MARCA", 101, 15, false},
-    {"Qtde", "QUANTIDADE", 117, 13, true},
-    {"Und", "UNIDADE_MEDIDA", 132, 8, false},
+    {"Marca", "MARCA", 101, 13, false},
+    {"Qtde", "QUANTIDADE", 115, 11, true},
+    {"Und", "UNIDADE_MEDIDA", 127, 13, false},
     {"Custo Médio", "CUSTO_MEDIO", 141, 17, true, kFormatoValor},
     {"Ult Compra", "PRECO_ULTIMA_COMPRA", 159, 16, true, kFormatoValor},
 };
