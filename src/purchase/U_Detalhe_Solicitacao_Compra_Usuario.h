@@ -175,7 +175,6 @@ public:
     virtual void DBEdit1Exit(ui::Component& sender);
     virtual void DBEdit13Exit(ui::Component& sender);
     virtual void DBEdit2Exit(ui::Component& sender);
-    virtual void DBEdit3Exit(ui::Component& sender);
     virtual void DBEdit11Exit(ui::Component& sender);
     virtual void DBEdit12Exit(ui::Component& sender);
     virtual void DBEdit14Exit(ui::Component& sender);
@@ -199,15 +198,34 @@ public:
     void FormCreate(ui::Component& sender) override;
     void FormShow(ui::Component& sender) override;
     void FormClose(ui::Component& sender, ui::CloseAction& action) override;
-    void Novo() override;
+    // Refuses texts and numbers the request's columns cannot hold, then saves.
+    void Grava() override;
 
-    // The largest attachment accepted (the blob column's limit).
-    static constexpr std::int64_t TamanhoMaximoAnexo = 64 * 1024 * 1024;
+    // The largest attachment stored (bytes); a larger file is refused before it is read.
+    static constexpr std::int64_t TamanhoMaximoAnexo = 64LL * 1024 * 1024;
 
 private:
+    void ligaEventos();
     void verifica_aplicacao_direta();
     void verifica_permissao_empenho();
     void empenhoPadraoDoGrupo();
+    void ajustaClassificacao();
+    void ajustaOrdemServico();
+    void reabreAnexos();
+    void verificaTamanhos();
+    // Shows the message, puts the focus back into the control and stops the operation.
+    [[noreturn]] void recusa(ui::Control* controle, bool erro, const QString& texto);
+    void focaSePuder(ui::Control* controle);
+    // Runs an exit handler whose refusal must not stop the caller (showing a stored row).
+    void executaSemInterromper(void (TF_Detalhe_Solicitacao_Compra_Usuario::*saida)(
+        ui::Component&), ui::Control* controle);
+    db::Query& linha() const;
+    bool linhaEmEdicao() const;
+    bool tipoEstoque() const;
+    // Writes a field of the request row when it is being edited and the value differs.
+    void defineCampo(const char* campo, const db::Variant& valor);
+    // The lookup dialog over `sql`; null when the user chose nothing.
+    db::Variant pesquisa(const std::string& sql, int campoPadrao = 2);
 
     tModoOperacao _modoOperacao = tModoOperacao::tmInsertUpdate;
 };
