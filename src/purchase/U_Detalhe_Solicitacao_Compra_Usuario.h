@@ -18,7 +18,6 @@
 // parameters or validated numbers. Attachments are stored at once, outside the screen's
 // transaction; viewing one writes it into the user's private temporary folder. UI thread only.
 
-#include "purchase/U_ModoOperacao.h"
 #include "forms/C_DetailGrid2.h"
 
 #include "db/DataSource.h"
@@ -46,6 +45,10 @@ class PageControl;
 class TabSheet;
 class TableView;
 } // namespace ui
+
+// How the purchase detail screens open a row: view only, or insert and update (the default
+// after creation). The batch detail uses the same modes.
+enum tModoOperacao { tmVisualizacao, tmInsertUpdate };
 
 class TF_Detalhe_Solicitacao_Compra_Usuario : public TF_DetailGrid2
 {
