@@ -14,19 +14,22 @@ namespace ui {
 
 class TableView;
 
-class GridSite : public DataTableView, public Control {
+class GridSite : public DataTableView, public Control
+{
     Q_OBJECT
 public:
     explicit GridSite(QWidget* grid);
 };
 
 // Colours and fonts of a view ("style sheet"); invalid colours keep the palette's.
-struct ViewStyles {
+struct ViewStyles
+{
     QColor content, evenRow, oddRow, text, selection, selectionText, header, footer, bandHeader;
     std::optional<QFont> font, bandFont;
 };
 
-class Grid : public QFrame, public Control {
+class Grid : public QFrame, public Control
+{
     Q_OBJECT
 public:
     Grid(QWidget* parent, std::string name);
@@ -35,6 +38,9 @@ public:
     TableView* activeView() const { return m_view; }
     void setActiveView(TableView* view);
     GridSite* site() const { return m_site; }
+    // The footer text under the visible column with this caption (empty when none); callable
+    // through Qt's meta-object system by a host that links none of this code.
+    Q_INVOKABLE QString footerTextOf(const QString& caption) const;
     void setStyles(const ViewStyles& styles);
 
 private:
