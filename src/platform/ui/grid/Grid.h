@@ -14,22 +14,19 @@ namespace ui {
 
 class TableView;
 
-class GridSite : public DataTableView, public Control
-{
+class GridSite : public DataTableView, public Control {
     Q_OBJECT
 public:
     explicit GridSite(QWidget* grid);
 };
 
 // Colours and fonts of a view ("style sheet"); invalid colours keep the palette's.
-struct ViewStyles
-{
+struct ViewStyles {
     QColor content, evenRow, oddRow, text, selection, selectionText, header, footer, bandHeader;
     std::optional<QFont> font, bandFont;
 };
 
-class Grid : public QFrame, public Control
-{
+class Grid : public QFrame, public Control {
     Q_OBJECT
 public:
     Grid(QWidget* parent, std::string name);
