@@ -253,7 +253,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::FormCreate(ui::Component& sender)
 {
     TF_DetailGrid2::FormCreate(sender);
     vOrigem = "P";
-    _modoOperacao = tmInsertUpdate;
+    _modoOperacao = tModoOperacao::tmInsertUpdate;
 }
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::FormShow(ui::Component& sender)

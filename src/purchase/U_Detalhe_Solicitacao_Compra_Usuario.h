@@ -5,7 +5,7 @@
 // dsSolicitacaoCompra and saves it with the caller's update statements (TF_DetailGrid2).
 //
 //     F_Detalhe_Solicitacao_Compra_Usuario->vOrigem = "L";
-//     F_Detalhe_Solicitacao_Compra_Usuario->setModoOperacao(tmInsertUpdate);
+//     F_Detalhe_Solicitacao_Compra_Usuario->setModoOperacao(tModoOperacao::tmInsertUpdate);
 //     F_Detalhe_Solicitacao_Compra_Usuario->NovoRegistro(Q_SolicitacaoCompra);
 //
 // The batch detail's checks on save run while this screen is open and read its public
@@ -18,6 +18,7 @@
 // parameters or validated numbers. Attachments are stored at once, outside the screen's
 // transaction; viewing one writes it into the user's private temporary folder. UI thread only.
 
+#include "purchase/U_ModoOperacao.h"
 #include "forms/C_DetailGrid2.h"
 
 #include "db/DataSource.h"
@@ -45,9 +46,6 @@ class PageControl;
 class TabSheet;
 class TableView;
 } // namespace ui
-
-// How the purchase detail screens open a row: view only, or insert and update.
-enum tModoOperacao { tmVisualizacao, tmInsertUpdate };
 
 class TF_Detalhe_Solicitacao_Compra_Usuario : public TF_DetailGrid2
 {
@@ -211,7 +209,7 @@ private:
     void verifica_permissao_empenho();
     void empenhoPadraoDoGrupo();
 
-    tModoOperacao _modoOperacao = tmInsertUpdate;
+    tModoOperacao _modoOperacao = tModoOperacao::tmInsertUpdate;
 };
 
 // The instance the batch detail creates when it is shown; nullptr otherwise.
