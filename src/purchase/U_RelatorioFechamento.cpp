@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <string_view>
+
 const std::vector<std::string>& SqlRelatorioFechamento()
 {
     // Prices and costs are cast to two decimals as the report prints them, wide enough for
@@ -158,9 +160,9 @@ constexpr Coluna kColunas[] = {
     {"Classif.", "CLASSIFICACAO", 90, 10, false},
     {"Marca", "MARCA", 101, 13, false},
     {"Qtde", "QUANTIDADE", 115, 11, true},
-    {"Und", "UNIDADE_MEDIDA", 127, 13, false},
-    {"Custo Médio", "CUSTO_MEDIO", 141, 17, true, kFormatoValor},
-    {"Ult Compra", "PRECO_ULTIMA_COMPRA", 159, 16, true, kFormatoValor},
+    {"Und", "UNIDADE_MEDIDA", 127, 11, false},
+    {"Custo Médio", "CUSTO_MEDIO", 139, 18, true, kFormatoValor},
+    {"Ult Compra", "PRECO_ULTIMA_COMPRA", 158, 18, true, kFormatoValor},
 };
 constexpr double kObservacaoLeft = 177;
 
@@ -290,8 +292,9 @@ void RelatorioFechamento::criaRelatorio()
         if (coluna.direita)
             c.setAlignment(report::Alignment::Right);
         c.setDisplayFormat(coluna.formato);
-        // Long material names take a second line.
-        c.setWordWrap(true);
+        // Long names and brands take a second line; numbers and units stay whole on one.
+        c.setWordWrap(coluna.campo == std::string_view("DESCRICAO_MATERIAL") ||
+                      coluna.campo == std::string_view("MARCA"));
         c.setHeight(8);
     }
     auto& observacao = detalhe.add<report::Memo>("OBSERVACAO", kObservacaoLeft, 1.5, 25, 37);
