@@ -5,7 +5,7 @@
 // dsSolicitacaoCompra and saves it with the caller's update statements (TF_DetailGrid2).
 //
 //     F_Detalhe_Solicitacao_Compra_Usuario->vOrigem = "L";
-//     F_Detalhe_Solicitacao_Compra_Usuario->setModoOperacao(tmInsertUpdate);
+//     F_Detalhe_Solicitacao_Compra_Usuario->setModoOperacao(tModoOperacao::tmInsertUpdate);
 //     F_Detalhe_Solicitacao_Compra_Usuario->NovoRegistro(Q_SolicitacaoCompra);
 //
 // The batch detail's checks on save run while this screen is open and read its public
@@ -46,7 +46,8 @@ class TabSheet;
 class TableView;
 } // namespace ui
 
-// How the purchase detail screens open a row: view only, or insert and update.
+// How the purchase detail screens open a row: view only, or insert and update (the default
+// after creation). The batch detail uses the same modes.
 enum tModoOperacao { tmVisualizacao, tmInsertUpdate };
 
 class TF_Detalhe_Solicitacao_Compra_Usuario : public TF_DetailGrid2
@@ -177,7 +178,6 @@ public:
     virtual void DBEdit1Exit(ui::Component& sender);
     virtual void DBEdit13Exit(ui::Component& sender);
     virtual void DBEdit2Exit(ui::Component& sender);
-    virtual void DBEdit3Exit(ui::Component& sender);
     virtual void DBEdit11Exit(ui::Component& sender);
     virtual void DBEdit12Exit(ui::Component& sender);
     virtual void DBEdit14Exit(ui::Component& sender);
@@ -201,17 +201,36 @@ public:
     void FormCreate(ui::Component& sender) override;
     void FormShow(ui::Component& sender) override;
     void FormClose(ui::Component& sender, ui::CloseAction& action) override;
-    void Novo() override;
+    // Refuses texts and numbers the request's columns cannot hold, then saves.
+    void Grava() override;
 
-    // The largest attachment accepted (the blob column's limit).
-    static constexpr std::int64_t TamanhoMaximoAnexo = 64 * 1024 * 1024;
+    // The largest attachment stored (bytes); a larger file is refused before it is read.
+    static constexpr std::int64_t TamanhoMaximoAnexo = 64LL * 1024 * 1024;
 
 private:
+    void ligaEventos();
     void verifica_aplicacao_direta();
     void verifica_permissao_empenho();
     void empenhoPadraoDoGrupo();
+    void ajustaClassificacao();
+    void ajustaOrdemServico();
+    void reabreAnexos();
+    void verificaTamanhos();
+    // Shows the message, puts the focus back into the control and stops the operation.
+    [[noreturn]] void recusa(ui::Control* controle, bool erro, const QString& texto);
+    void focaSePuder(ui::Control* controle);
+    // Runs an exit handler whose refusal must not stop the caller (showing a stored row).
+    void executaSemInterromper(void (TF_Detalhe_Solicitacao_Compra_Usuario::*saida)(
+        ui::Component&), ui::Control* controle);
+    db::Query& linha() const;
+    bool linhaEmEdicao() const;
+    bool tipoEstoque() const;
+    // Writes a field of the request row when it is being edited and the value differs.
+    void defineCampo(const char* campo, const db::Variant& valor);
+    // The lookup dialog over `sql`; null when the user chose nothing.
+    db::Variant pesquisa(const std::string& sql, int campoPadrao = 2);
 
-    tModoOperacao _modoOperacao = tmInsertUpdate;
+    tModoOperacao _modoOperacao = tModoOperacao::tmInsertUpdate;
 };
 
 // The instance the batch detail creates when it is shown; nullptr otherwise.
