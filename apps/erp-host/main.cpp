@@ -3,9 +3,10 @@
 // loads libsolcompra.so and calls DBSync, ex_solicitacao_compra_usuario and LibExit.
 //
 //   erp-host --db DIR [--user NAME] [--plugin PATH] [--language pt|es|en] [--open [--modeless]]
-//            [--screenshots DIR]
+//            [--screenshots DIR] [--script FILE]
 
 #include "HostWindow.h"
+#include "ScenarioRunner.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -19,13 +20,16 @@ void usage()
 {
     std::fputs(
         "usage: erp-host --db DIR [--user NAME] [--plugin PATH] [--language pt|es|en]\n"
-        "                [--open [--modeless]] [--screenshots DIR]\n"
+        "                [--open [--modeless]] [--screenshots DIR] [--script FILE]\n"
         "  --db DIR          the ERP database (build one with: erpdb init --demo DIR)\n"
         "  --user NAME       log in as this database user (DEMO, COMPRAS, ...) without asking\n"
         "  --plugin PATH     the plug-in to load (default: libsolcompra.so next to erp-host)\n"
         "  --language L      the session's language: pt (default), es or en\n"
         "  --open            open the purchase requests at once (modal; --modeless: not modal)\n"
-        "  --screenshots DIR save the open windows as PNG files in DIR, then quit\n",
+        "  --screenshots DIR save the open windows as PNG files in DIR, then quit\n"
+        "                    (with --script: where its screenshots go)\n"
+        "  --script FILE     play the scenario FILE on the plug-in's windows; exit status 0\n"
+        "                    when every step held (see apps/erp-host/README.md)\n",
         stderr);
 }
 
@@ -41,6 +45,7 @@ bool hasDisplay()
 int main(int argc, char** argv)
 {
     HostOptions options;
+    QString script;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         auto next = [&]() -> QString {
@@ -69,6 +74,8 @@ int main(int argc, char** argv)
             options.modeless = true;
         else if (!std::strcmp(a, "--screenshots"))
             options.screenshots = next();
+        else if (!std::strcmp(a, "--script"))
+            script = next();
         else {
             usage();
             return std::strcmp(a, "--help") && std::strcmp(a, "-h") ? 2 : 0;
@@ -91,9 +98,20 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     HostWindow window(options);
+    if (!script.isEmpty() && options.user.isEmpty()) {
+        std::fputs("erp-host: --script needs --user\n", stderr);
+        return 2;
+    }
     if (!window.start())
         return 1;
     window.show();
+    if (!script.isEmpty()) {
+        ScenarioRunner runner(window, options.db, options.user, options.screenshots);
+        if (!runner.load(script))
+            return 2;
+        runner.start();
+        return app.exec();
+    }
     if (options.open)
         QTimer::singleShot(0, &window, [&] { window.openPurchaseRequests(!options.modeless); });
     if (!options.screenshots.isEmpty())

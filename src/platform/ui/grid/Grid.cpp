@@ -185,6 +185,16 @@ void Grid::viewChanged()
     emit m_site->layoutChanged();
 }
 
+QString Grid::footerTextOf(const QString& caption) const
+{
+    if (!m_view || !m_view->footerVisible())
+        return {};
+    for (GridColumn* c : m_view->columns())
+        if (c->isVisible() && c->caption() == caption)
+            return m_view->footerText(*c);
+    return {};
+}
+
 void Grid::setStyles(const ViewStyles& s)
 {
     m_styles = s;

@@ -35,6 +35,9 @@ public:
     TableView* activeView() const { return m_view; }
     void setActiveView(TableView* view);
     GridSite* site() const { return m_site; }
+    // The footer text under the visible column with this caption (empty when none); callable
+    // through Qt's meta-object system by a host that links none of this code.
+    Q_INVOKABLE QString footerTextOf(const QString& caption) const;
     void setStyles(const ViewStyles& styles);
 
 private:
