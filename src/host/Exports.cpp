@@ -6,6 +6,7 @@
 
 #include "U_Biblioteca.h"
 #include "db/DatabaseError.h"
+#include "purchase/U_SolicitacaoCompraLote.h"
 #include "ui/core/Application.h"
 
 #include <QCoreApplication>
@@ -40,6 +41,12 @@ template <class F> void chamadaDoHost(const char* funcao, F&& corpo)
     }
 }
 
+// The batch list, made by the application object, which owns it.
+ui::Form* criaListaLotes(ui::Application& app)
+{
+    return app.createForm<TF_SolicitacaoCompraLote>();
+}
+
 } // namespace
 
 extern "C" {
@@ -51,7 +58,10 @@ SOLCOMPRA_API void DBSync(void*, solcompra_db_handle* database, void*)
 
 SOLCOMPRA_API void ex_solicitacao_compra_usuario(void*, unsigned char modal)
 {
-    chamadaDoHost("ex_solicitacao_compra_usuario", [&] { AbreSolicitacaoCompra(modal != 0); });
+    chamadaDoHost("ex_solicitacao_compra_usuario", [&] {
+        DefineFabricaTelaLotes(criaListaLotes);
+        AbreSolicitacaoCompra(modal != 0);
+    });
 }
 
 SOLCOMPRA_API void LibExit(void)

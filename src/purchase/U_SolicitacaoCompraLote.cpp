@@ -18,10 +18,21 @@
 #include "ui/grid/GridColumn.h"
 #include "ui/grid/TableView.h"
 
+#include "U_Detalhe_Solicitacao_Compra_Usuario.h"
+
+#include "data/U_AoSair.h"
+#include "data/U_Rotinas.h"
+#include "db/DatabaseError.h"
+#include "ui/dialogs/Dialogs.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDateTime>
 #include <QEvent>
 #include <QWindow>
 
-#include <stdexcept>
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -44,6 +55,13 @@ ui::ViewStyles estilosPadrao()
 }
 
 } // namespace
+
+double DataHoraEstacao()
+{
+    const QDateTime agora = QDateTime::currentDateTime();
+    return static_cast<double>(QDate(1899, 12, 30).daysTo(agora.date())) +
+           agora.time().msecsSinceStartOfDay() / 86400000.0;
+}
 
 QColor CorSituacao(const SituacaoLinha& l, int utilizaBaixa, bool distingueIncompleta)
 {
@@ -238,6 +256,18 @@ void TF_SolicitacaoCompraLote::criaGrade()
 void TF_SolicitacaoCompraLote::preparaConsultas()
 {
     MainTable.setSql(kSqlListaLotes);
+    // The single-request branch comes first and gives NULL for the batch columns, so their
+    // types cannot come from the engine.
+    using T = db::FieldType;
+    const std::pair<const char*, T> tipos[] = {
+        {"ID_SOLICITACAO_LOTE", T::Integer}, {"DESCRICAO", T::Text},
+        {"DATA_SOLICITACAO", T::DateTime},   {"DATA_FECHAMENTO", T::DateTime},
+        {"USUARIO_FECHAMENTO", T::Text},     {"DATA_APROVACAO", T::DateTime},
+        {"DATA_CRIACAO", T::DateTime},       {"USUARIO_CRIACAO", T::Text},
+        {"DATA_BAIXA", T::DateTime},         {"SITUACAO_FECHAMENTO", T::Text},
+        {"ID_SOLICITACAO_COMPRA", T::Integer}};
+    for (const auto& [campo, tipo] : tipos)
+        MainTable.declareField(campo, tipo);
     MainTable.afterInsert = [this](db::Query& q) { MainTableAfterInsert(q); };
     MainTable.beforePost = [this](db::Query& q) { MainTableBeforePost(q); };
     MainTable.afterScroll = [this](db::Query& q) { MainTableAfterScroll(q); };
@@ -277,9 +307,29 @@ void TF_SolicitacaoCompraLote::FormCreate(ui::Component& sender)
     F_SolicitacaoCompraLoteDetalhe = ui::createForm<TF_SolicitacaoCompraLoteDetalhe>(this);
 }
 
-void TF_SolicitacaoCompraLote::FormShow(ui::Component&)
+void TF_SolicitacaoCompraLote::FormShow(ui::Component& sender)
 {
-    throw std::logic_error("FormShow: not built yet");
+    TF_EntryGrid5::FormShow(sender);
+
+    Q_Empresa.close();
+    Q_Empresa.open();
+    const db::Variant atual = EmpresaAtual();
+    Q_Empresa.locate("CODIGO_EMPRESA", atual);
+    DBComboBoxEmpresa->setKeyValue(atual);
+
+    const double hoje = std::floor(DataHoraServidor());
+    edtDataFinal->setDate(hoje);
+    edtDataInicial->setDate(hoje - 30);
+
+    utiliza_baixa = ValorConfiguracao("Utiliza_Baixa_Solicit_Compra");
+    colBaixadas->setVisible(utilizaBaixa() == 1);
+
+    B_LocalizaClick(sender);
+}
+
+int TF_SolicitacaoCompraLote::utilizaBaixa() const
+{
+    return utiliza_baixa.isNull() ? 0 : static_cast<int>(utiliza_baixa.toInteger());
 }
 
 void TF_SolicitacaoCompraLote::FormDestroy(ui::Component& sender)
@@ -289,55 +339,206 @@ void TF_SolicitacaoCompraLote::FormDestroy(ui::Component& sender)
         std::exchange(F_SolicitacaoCompraLoteDetalhe, nullptr)->free();
 }
 
-void TF_SolicitacaoCompraLote::B_LocalizaClick(ui::Component&)
+void TF_SolicitacaoCompraLote::B_LocalizaClick(ui::Component& sender)
 {
-    throw std::logic_error("B_LocalizaClick: not built yet");
+    TF_EntryGrid5::B_LocalizaClick(sender);
+    MainTable.close();
+    const auto marcada = [](const ui::CheckBox* c) { return c->isChecked() ? "S" : "N"; };
+    MainTable.paramByName("CODIGO_EMPRESA").setAsInteger(empresaSelecionada());
+    MainTable.paramByName("UTILIZA_BAIXA").setAsInteger(utilizaBaixa());
+    MainTable.paramByName("DATA_INICIAL").setAsDateTime(edtDataInicial->date());
+    MainTable.paramByName("DATA_FINAL").setAsDateTime(edtDataFinal->date());
+    MainTable.paramByName("aguardando").setAsText(marcada(chkAguardaAprovacao));
+    MainTable.paramByName("aprovada").setAsText(marcada(chkAprovadas));
+    MainTable.paramByName("nao_aprovada").setAsText(marcada(chkNaoAprovadas));
+    MainTable.paramByName("em_compra").setAsText(marcada(chkEmCompras));
+    MainTable.paramByName("comprada").setAsText(marcada(chkCompradas));
+    MainTable.paramByName("incompleta").setAsText(marcada(chkIncompletas));
+    MainTable.open();
 }
 
-void TF_SolicitacaoCompraLote::B_AlteraClick(ui::Component&)
+void TF_SolicitacaoCompraLote::B_NovoClick(ui::Component& sender)
 {
-    throw std::logic_error("B_AlteraClick: not built yet");
+    F_SolicitacaoCompraLoteDetalhe->NovoRegistro(MainTable);
+    B_LocalizaClick(sender);
 }
 
-void TF_SolicitacaoCompraLote::B_ExcluiClick(ui::Component&)
+bool TF_SolicitacaoCompraLote::linhaEhLote() const
 {
-    throw std::logic_error("B_ExcluiClick: not built yet");
+    return MainTable.fieldByName("ORIGEM").asText() == "L";
 }
 
-void TF_SolicitacaoCompraLote::B_NovoClick(ui::Component&)
+void TF_SolicitacaoCompraLote::B_AlteraClick(ui::Component& sender)
 {
-    throw std::logic_error("B_NovoClick: not built yet");
+    TF_EntryGrid5::B_AlteraClick(sender);
+    // The button acts even while disabled; a list without rows has nothing to change.
+    if (!MainTable.isActive() || MainTable.isEmpty())
+        return;
+    if (linhaEhLote()) {
+        F_SolicitacaoCompraLoteDetalhe->setUtilizaBaixa(utilizaBaixa());
+        F_SolicitacaoCompraLoteDetalhe->AlteraRegistro(MainTable);
+    } else {
+        abreSolicitacaoPadrao(
+            [this](TF_Detalhe_Solicitacao_Compra_Usuario& d) {
+                d.AlteraRegistro(Q_SolicitacaoCompraPadrao);
+            });
+    }
+    B_LocalizaClick(sender);
+}
+
+void TF_SolicitacaoCompraLote::B_ExcluiClick(ui::Component& sender)
+{
+    TF_EntryGrid5::B_ExcluiClick(sender);
+    if (!MainTable.isActive() || MainTable.isEmpty())
+        return;
+    if (linhaEhLote()) {
+        F_SolicitacaoCompraLoteDetalhe->ExcluiRegistro(MainTable, true, 0);
+    } else {
+        abreSolicitacaoPadrao(
+            [this](TF_Detalhe_Solicitacao_Compra_Usuario& d) {
+                d.ExcluiRegistro(Q_SolicitacaoCompraPadrao);
+            });
+    }
+    B_LocalizaClick(sender);
+}
+
+template <class Acao> void TF_SolicitacaoCompraLote::abreSolicitacaoPadrao(Acao&& acao)
+{
+    auto* tela = ui::createForm<TF_Detalhe_Solicitacao_Compra_Usuario>(this);
+    F_Detalhe_Solicitacao_Compra_Usuario = tela;
+    AoSair libera([tela] {
+        if (F_Detalhe_Solicitacao_Compra_Usuario == tela)
+            F_Detalhe_Solicitacao_Compra_Usuario = nullptr;
+        tela->free();
+    });
+    tela->vOrigem = "P";
+    acao(*tela);
 }
 
 void TF_SolicitacaoCompraLote::DBComboBoxEmpresaCloseUp(ui::Component&)
 {
-    throw std::logic_error("DBComboBoxEmpresaCloseUp: not built yet");
+    MainTable.close();
+    MainTable.paramByName("CODIGO_EMPRESA").setAsInteger(empresaSelecionada());
+    MainTable.open();
 }
 
-void TF_SolicitacaoCompraLote::edtDataInicialExit(ui::Component&) {}
+void TF_SolicitacaoCompraLote::edtDataInicialExit(ui::Component&)
+{
+    preencheDataVazia(*edtDataInicial);
+}
 
-void TF_SolicitacaoCompraLote::edtDataFinalExit(ui::Component&) {}
+void TF_SolicitacaoCompraLote::edtDataFinalExit(ui::Component&)
+{
+    preencheDataVazia(*edtDataFinal);
+}
+
+void TF_SolicitacaoCompraLote::preencheDataVazia(ui::DateEdit& editor)
+{
+    if (editor.date() <= 0)
+        editor.setDate(std::floor(DataHoraServidor()));
+}
 
 void TF_SolicitacaoCompraLote::ExecutarConsultaF91Click(ui::Component&)
 {
     B_Localiza->click();
 }
 
-void TF_SolicitacaoCompraLote::MainTableAfterInsert(db::Query&)
+void TF_SolicitacaoCompraLote::MainTableAfterInsert(db::Query& q)
 {
-    throw std::logic_error("MainTableAfterInsert: not built yet");
+    {
+        db::Query funcionario;
+        funcionario.setDatabaseName("Data_Base");
+        funcionario.setSql(kSqlFuncionarioDoUsuario);
+        funcionario.paramByName("USERNAME").setAsText(UsuarioBanco());
+        funcionario.open();
+        if (!funcionario.isEmpty())
+            q.fieldByName("CODIGO_FUNCIONARIO")
+                .setValue(funcionario.fieldByName("CODIGO_FUNCIONARIO").value());
+    }
+    q.fieldByName("ID_SOLICITACAO_LOTE")
+        .setValue(ProximoSequencial("KORTA_MAT.SQ_SOLICITACAO_LOTE"));
+    const long long selecionada = empresaSelecionada();
+    const db::Variant empresa = selecionada != 0 ? db::Variant(selecionada) : EmpresaAtual();
+    q.fieldByName("CODIGO_EMPRESA").setValue(empresa);
+    const db::Variant razao =
+        BuscaValor("KORTA_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA", "", empresa);
+    q.fieldByName("DESCRICAO_EMPRESA")
+        .setAsText(q.fieldByName("CODIGO_EMPRESA").asText() + " - " + razao.toText());
+    const double agora = DataHoraEstacao();
+    q.fieldByName("DATA_SOLICITACAO").setAsDateTime(agora);
+    q.fieldByName("DATA_CRIACAO").setAsDateTime(agora);
+    q.fieldByName("USUARIO_CRIACAO").setAsText(UsuarioBanco());
+    q.fieldByName("ORIGEM").setAsText("L");
+    q.fieldByName("TIPO").setAsInteger(1);
+    q.fieldByName("PRIORIDADE").setAsInteger(0);
 }
 
-void TF_SolicitacaoCompraLote::MainTableBeforePost(db::Query&)
+void TF_SolicitacaoCompraLote::MainTableBeforePost(db::Query& q)
 {
-    throw std::logic_error("MainTableBeforePost: not built yet");
+    if (SemEspacos(q.fieldByName("DESCRICAO").asText()).empty()) {
+        ui::Dialogs::warning(
+            QStringLiteral("ATENÇÃO! Não foi informada a descrição da Solicitação."),
+            ui::Form::of(QApplication::activeWindow()));
+        db::abortOperation();
+    }
+    if (q.state() != db::DataState::Edit)
+        return;
+
+    Q_SolicitacaoRelacionada.close();
+    Q_SolicitacaoRelacionada.paramByName("ID_SOLICITACAO_LOTE")
+        .setValue(q.fieldByName("ID_SOLICITACAO_LOTE").value());
+    Q_SolicitacaoRelacionada.paramByName("UTILIZA_BAIXA").setAsInteger(utilizaBaixa());
+    Q_SolicitacaoRelacionada.open();
+    if (!Q_SolicitacaoRelacionada.isEmpty()) {
+        for (const char* contagem :
+             {"QUANTIDADE_SOLICITACAO", "AGUARDANDO_APROVACAO", "APROVADAS", "REPROVADAS",
+              "EM_COMPRAS", "COMPRADAS", "BAIXADAS"})
+            q.fieldByName(contagem).setValue(
+                Q_SolicitacaoRelacionada.fieldByName(contagem).value());
+    }
+    Q_SolicitacaoRelacionada.close();
+
+    static const char* const propagadas[] = {"CODIGO_FUNCIONARIO", "CODIGO_ALMOXARIFADO",
+                                             "PRIORIDADE", "SEQUENCIAL_ORDEM_SERVICO",
+                                             "TIPO", "USO_INTERNO"};
+    bool mudou = false;
+    for (const char* campo : propagadas) {
+        const db::Field& f = q.fieldByName(campo);
+        mudou = mudou || f.oldValue() != f.value();
+    }
+    if (!mudou)
+        return;
+    // Runs on the save's own transaction: a failing save takes it back with the batch row.
+    db::Query propaga;
+    propaga.setDatabaseName("data_base");
+    propaga.setSql(kSqlPropagaLote);
+    for (const char* campo : propagadas)
+        propaga.paramByName(campo).setValue(q.fieldByName(campo).value());
+    propaga.paramByName("ID_SOLICITACAO_LOTE")
+        .setValue(q.fieldByName("ID_SOLICITACAO_LOTE").value());
+    propaga.execSql();
 }
 
-void TF_SolicitacaoCompraLote::MainTableAfterScroll(db::Query&) {}
-
-void TF_SolicitacaoCompraLote::cxGridPrincipalDBBandedTableView1CustomDrawCell(ui::TableView&,
-                                                                               ui::CellDrawArgs&)
+void TF_SolicitacaoCompraLote::MainTableAfterScroll(db::Query& q)
 {
+    Q_SolicitacaoCompraPadrao.close();
+    const db::Field* chave = q.isActive() ? q.findField("ID_SOLICITACAO_COMPRA") : nullptr;
+    const bool temChave = chave && !q.isEmpty() && !chave->isNull();
+    Q_SolicitacaoCompraPadrao.paramByName("ID_SOLICITACAO_COMPRA")
+        .setAsInteger(temChave ? chave->asInteger() : 0);
+    Q_SolicitacaoCompraPadrao.open();
+}
+
+void TF_SolicitacaoCompraLote::cxGridPrincipalDBBandedTableView1CustomDrawCell(
+    ui::TableView&, ui::CellDrawArgs& cell)
+{
+    if (MainTable.state() == db::DataState::Edit || MainTable.state() == db::DataState::Insert)
+        return;
+    cell.fontColor = CorSituacao(SituacaoDaCelula(cell), utilizaBaixa(), true);
+    if (cell.selected) {
+        cell.fontColor = Qt::white;
+        cell.brush = cores_situacao::selecaoFundo;
+    }
 }
 
 void TF_SolicitacaoCompraLote::cxGridPrincipalDBBandedTableView1CellDblClick(ui::TableView&, int,

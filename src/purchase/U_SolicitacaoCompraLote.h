@@ -67,6 +67,8 @@ struct SituacaoLinha
 QColor CorSituacao(const SituacaoLinha& linha, int utilizaBaixa, bool distingueIncompleta);
 // Reads the situation columns of a drawn row.
 SituacaoLinha SituacaoDaCelula(const ui::CellDrawArgs& cell);
+// The workstation's date and time as a day count (epoch 30/12/1899).
+double DataHoraEstacao();
 
 class TF_SolicitacaoCompraLote : public TF_EntryGrid5
 {
@@ -118,6 +120,8 @@ public:
     bool minimizado() const { return FMinimizado; }
     // The company chosen in the combo box (CODIGO_EMPRESA of Q_Empresa's row); 0 when none.
     long long empresaSelecionada() const;
+    // utiliza_baixa as an integer (0 when null).
+    int utilizaBaixa() const;
 
     void FormCreate(ui::Component& sender) override;
     void FormShow(ui::Component& sender) override;
@@ -153,6 +157,8 @@ private:
     void preparaConsultas();
     // Opens a single request's screen on Q_SolicitacaoCompraPadrao for `acao`, then frees it.
     template <class Acao> void abreSolicitacaoPadrao(Acao&& acao);
+    bool linhaEhLote() const;
+    void preencheDataVazia(ui::DateEdit& editor);
 
     TF_SolicitacaoCompraLoteDetalhe* F_SolicitacaoCompraLoteDetalhe = nullptr;
     bool FMinimizado = false;

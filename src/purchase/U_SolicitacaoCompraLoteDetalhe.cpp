@@ -20,11 +20,19 @@
 #include "ui/grid/GridColumn.h"
 #include "ui/grid/TableView.h"
 
+#include "data/U_AoSair.h"
+#include "data/U_Rotinas.h"
+#include "db/DatabaseError.h"
 #include "forms/U_BarraFerramentas.h"
+#include "lookup/U_PesquisaGlobal5.h"
+#include "ui/dialogs/Dialogs.h"
+
+#include <QDate>
 
 #include <QFont>
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -304,105 +312,395 @@ void TF_SolicitacaoCompraLoteDetalhe::preparaConsultas()
 
 QChar TF_SolicitacaoCompraLoteDetalhe::SituacaoFechamento() const
 {
-    throw std::logic_error("SituacaoFechamento: not built yet");
+    if (!MainTable || !MainTable->isActive())
+        return QLatin1Char('A');
+    const bool fechada = !MainTable->fieldByName("USUARIO_FECHAMENTO").isNull() ||
+                         !MainTable->fieldByName("DATA_FECHAMENTO").isNull();
+    return QLatin1Char(fechada ? 'F' : 'A');
 }
 
 void TF_SolicitacaoCompraLoteDetalhe::AplicaRegrasHabilitacao()
 {
-    throw std::logic_error("AplicaRegrasHabilitacao: not built yet");
+    const bool fechada = SituacaoFechamento() == QLatin1Char('F');
+    const bool novo = MainTable && MainTable->state() == db::DataState::Insert;
+    btnFecharReabrir->setCaption(fechada ? QStringLiteral("&Reabrir") : QStringLiteral("&Fechar"));
+
+    QWidget* const cabecalho[] = {edtData,
+                                  edtDescricao,
+                                  rdgTipoSolicitacao,
+                                  dbedtAlmoxarifado,
+                                  dbedtSolicitante,
+                                  dbedtOrdemSErvico,
+                                  dbchkPrioridadeCompra,
+                                  dbmmUsoInterno,
+                                  btnPesqAlmoxarifado,
+                                  btnPesquisaSolicitante,
+                                  btnPesquisaOrdemServico,
+                                  btnAdicionarSolicitacao,
+                                  btnModificaSolicitacao,
+                                  btnExcluiSolicitacao};
+    for (QWidget* w : cabecalho)
+        w->setEnabled(!fechada);
+    if (!fechada && !novo)
+        edtData->setEnabled(false);
+    // The type of a batch is chosen only when the batch is created.
+    rdgTipoSolicitacao->setEnabled(novo);
+
+    btnVisualizarRelatorio->setEnabled(fechada);
+    VisualizarRelatorio1->setEnabled(fechada);
+    Adiciona1->setEnabled(btnAdicionarSolicitacao->isEnabled());
+    Modifica1->setEnabled(btnModificaSolicitacao->isEnabled());
+    Exclui1->setEnabled(btnExcluiSolicitacao->isEnabled());
 }
 
 void TF_SolicitacaoCompraLoteDetalhe::FormCreate(ui::Component& sender)
 {
     TF_DetailGrid5::FormCreate(sender);
-    _modoOperacao = tModoOperacao::tmInsertUpdate;
+    _modoOperacao = tmInsertUpdate;
 }
 
 void TF_SolicitacaoCompraLoteDetalhe::FormShow(ui::Component& sender)
 {
     TF_DetailGrid5::FormShow(sender);
-    throw std::logic_error("FormShow: not built yet");
+    restauraAcoes();
+    dsMainTable.setDataSet(MainTable);
+    ligaSituacao();
+
+    if (!MainTable->fieldByName("CODIGO_FUNCIONARIO").isNull())
+        dbedtSolicitanteExit(*dbedtSolicitante);
+
+    const db::Variant unificado = ValorConfiguracao("plano_contas_unificado");
+    const bool contaContabil = !unificado.isNull() && unificado.toFloat() == 1;
+    colEmpenho->setCaption(contaContabil ? QStringLiteral("Conta Contábil")
+                                         : QStringLiteral("Empenho"));
+    lblBaixadas->setVisible(v_utiliza_baixa == 1);
+
+    ReabreSolicitacoes();
+
+    // "Novo" shows the screen again without closing it: the previous one goes first.
+    liberaDetalheUsuario();
+    F_Detalhe_Solicitacao_Compra_Usuario =
+        ui::createForm<TF_Detalhe_Solicitacao_Compra_Usuario>(this);
+
+    AplicaRegrasHabilitacao();
+    resize(width(), 660);
+
+    if (_modoOperacao == tmVisualizacao) {
+        for (ui::SpeedButton* b : {B_Novo, B_Grava, btnFecharReabrir}) {
+            b->setEnabled(false);
+            m_acoesRemovidas.push_back({b, b->onClick});
+            b->onClick = nullptr;
+        }
+        for (ui::DataEdit* e : {dbedtAlmoxarifado, dbedtSolicitante, dbedtOrdemSErvico}) {
+            m_acoesRemovidas.push_back({e, e->onExit});
+            e->onExit = nullptr;
+        }
+        btnModificaSolicitacao->setEnabled(true);
+        Modifica1->setEnabled(true);
+        if (MainTable->state() == db::DataState::Edit ||
+            MainTable->state() == db::DataState::Insert)
+            MainTable->cancel();
+    }
+}
+
+void TF_SolicitacaoCompraLoteDetalhe::restauraAcoes()
+{
+    // A view-only showing took these away; an editing one gives them back.
+    for (auto& [controle, acao] : m_acoesRemovidas) {
+        if (auto* b = dynamic_cast<ui::SpeedButton*>(controle))
+            b->onClick = acao;
+        else
+            controle->onExit = acao;
+    }
+    m_acoesRemovidas.clear();
+    B_Novo->setEnabled(true);
+    B_Grava->setEnabled(true);
+    btnFecharReabrir->setEnabled(true);
+}
+
+void TF_SolicitacaoCompraLoteDetalhe::ligaSituacao()
+{
+    auto* lista = qobject_cast<TF_SolicitacaoCompraLote*>(parentWidget());
+    db::DataSource* fonte = lista && &lista->MainTable == MainTable ? &lista->DS_MainTable
+                                                                    : &dsMainTable;
+    for (ui::DataText* t : {txtSituacao, txtUsuarioFechamento, txtDataFechamento})
+        t->setDataSource(fonte);
+}
+
+void TF_SolicitacaoCompraLoteDetalhe::liberaDetalheUsuario()
+{
+    if (auto* tela = std::exchange(F_Detalhe_Solicitacao_Compra_Usuario, nullptr))
+        tela->free();
 }
 
 void TF_SolicitacaoCompraLoteDetalhe::FormClose(ui::Component& sender, ui::CloseAction& action)
 {
     TF_DetailGrid5::FormClose(sender, action);
+    if (action != ui::CloseAction::None)
+        liberaDetalheUsuario();
+}
+
+void TF_SolicitacaoCompraLoteDetalhe::GravaLoteAntesDasSolicitacoes()
+{
+    const db::DataState estado = MainTable->state();
+    if (estado != db::DataState::Insert && estado != db::DataState::Edit)
+        return;
+    Grava();
+    MainTable->edit();
+}
+
+void TF_SolicitacaoCompraLoteDetalhe::ReabreSolicitacoes()
+{
+    Q_SolicitacaoCompra.close();
+    Q_SolicitacaoCompra.paramByName("ID_SOLICITACAO_LOTE")
+        .setValue(MainTable->fieldByName("ID_SOLICITACAO_LOTE").value());
+    Q_SolicitacaoCompra.open();
+}
+
+TF_Detalhe_Solicitacao_Compra_Usuario& TF_SolicitacaoCompraLoteDetalhe::detalheUsuario() const
+{
+    if (!F_Detalhe_Solicitacao_Compra_Usuario)
+        throw std::logic_error("The user request detail exists only while the batch detail "
+                               "is shown");
+    return *F_Detalhe_Solicitacao_Compra_Usuario;
 }
 
 void TF_SolicitacaoCompraLoteDetalhe::btnAdicionarSolicitacaoClick(ui::Component&)
 {
-    throw std::logic_error("btnAdicionarSolicitacaoClick: not built yet");
+    GravaLoteAntesDasSolicitacoes();
+    Q_SolicitacaoCompra.cancelUpdates();
+    AoSair rele([this] { ReabreSolicitacoes(); });
+    TF_Detalhe_Solicitacao_Compra_Usuario& d = detalheUsuario();
+    d.vOrigem = "L";
+    d.NovoRegistro(Q_SolicitacaoCompra);
 }
 
 void TF_SolicitacaoCompraLoteDetalhe::btnModificaSolicitacaoClick(ui::Component&)
 {
-    throw std::logic_error("btnModificaSolicitacaoClick: not built yet");
+    GravaLoteAntesDasSolicitacoes();
+    Q_SolicitacaoCompra.cancelUpdates();
+    {
+        const db::Variant chave = Q_SolicitacaoCompra.isEmpty()
+                                      ? db::Variant()
+                                      : Q_SolicitacaoCompra.fieldByName("ID_SOLICITACAO_COMPRA")
+                                            .value();
+        Q_SolicitacaoCompra.disableControls();
+        AoSair religa([this] { Q_SolicitacaoCompra.enableControls(); });
+        ReabreSolicitacoes();
+        if (!chave.isNull())
+            Q_SolicitacaoCompra.locate("ID_SOLICITACAO_COMPRA", chave);
+    }
+    if (Q_SolicitacaoCompra.isEmpty())
+        return; // nothing to change
+    AoSair rele([this] { ReabreSolicitacoes(); });
+    TF_Detalhe_Solicitacao_Compra_Usuario& d = detalheUsuario();
+    d.vOrigem = "L";
+    d.setModoOperacao(_modoOperacao);
+    d.AlteraRegistro(Q_SolicitacaoCompra);
 }
 
 void TF_SolicitacaoCompraLoteDetalhe::btnExcluiSolicitacaoClick(ui::Component&)
 {
-    throw std::logic_error("btnExcluiSolicitacaoClick: not built yet");
+    GravaLoteAntesDasSolicitacoes();
+    if (Q_SolicitacaoCompra.isEmpty()) {
+        ui::Dialogs::warning(QStringLiteral("ATENÇÃO! Não existem solicitações para excluir."),
+                             this);
+        db::abortOperation();
+    }
+    AoSair rele([this] { ReabreSolicitacoes(); });
+    detalheUsuario().ExcluiRegistro(Q_SolicitacaoCompra);
+}
+
+std::string TF_SolicitacaoCompraLoteDetalhe::EmpresaDoLote() const
+{
+    const db::Field& empresa = MainTable->fieldByName("CODIGO_EMPRESA");
+    // Digits of the row's number, never typed text; no company matches nothing.
+    return empresa.isNull() ? std::string("NULL") : std::to_string(empresa.asInteger());
+}
+
+namespace {
+
+bool nuloOuZero(const db::Field& f)
+{
+    return f.isNull() || f.asFloat() == 0;
+}
+
+} // namespace
+
+void TF_SolicitacaoCompraLoteDetalhe::defineCampo(const char* campo, const db::Variant& valor)
+{
+    db::Field& f = MainTable->fieldByName(campo);
+    if (f.value() == valor)
+        return;
+    if (MainTable->state() == db::DataState::Browse)
+        MainTable->edit();
+    f.setValue(valor);
+}
+
+void TF_SolicitacaoCompraLoteDetalhe::recusaCodigo(ui::DataEdit* edicao, const char* mensagem)
+{
+    ui::Dialogs::warning(QString::fromUtf8(mensagem), this);
+    if (edicao->canFocus())
+        edicao->focus();
+    db::abortOperation();
+}
+
+void TF_SolicitacaoCompraLoteDetalhe::dbedtAlmoxarifadoExit(ui::Component&)
+{
+    const db::Field& codigo = MainTable->fieldByName("CODIGO_ALMOXARIFADO");
+    if (codigo.isNull()) {
+        defineCampo("DESCRICAO_ALMOXARIFADO", {});
+        return;
+    }
+    if (nuloOuZero(codigo))
+        return;
+    const db::Variant nome = BuscaValor("KORTA_MAT.ALMOXARIFADO", "NOME", "CODIGO_ALMOXARIFADO",
+                                        "CODIGO_EMPRESA = " + EmpresaDoLote(), codigo.value());
+    defineCampo("DESCRICAO_ALMOXARIFADO", nome);
+    if (nome.isNull())
+        recusaCodigo(dbedtAlmoxarifado, "Almoxarifado não cadastrado!");
+}
+
+void TF_SolicitacaoCompraLoteDetalhe::dbedtSolicitanteExit(ui::Component&)
+{
+    const db::Field& codigo = MainTable->fieldByName("CODIGO_FUNCIONARIO");
+    if (codigo.isNull()) {
+        defineCampo("NOME_FUNCIONARIO", {});
+        return;
+    }
+    if (nuloOuZero(codigo))
+        return;
+    const db::Variant nome =
+        BuscaValor("KORTA_RH.FUNCIONARIO", "NOME", "CODIGO_FUNCIONARIO", "", codigo.value());
+    defineCampo("NOME_FUNCIONARIO", nome);
+    if (nome.isNull())
+        recusaCodigo(dbedtSolicitante, "Funcionário não cadastrado!");
+}
+
+void TF_SolicitacaoCompraLoteDetalhe::dbedtOrdemSErvicoExit(ui::Component&)
+{
+    const db::Field& codigo = MainTable->fieldByName("SEQUENCIAL_ORDEM_SERVICO");
+    if (nuloOuZero(codigo))
+        return;
+    const db::Variant ordem =
+        BuscaValor("KORTA_MAN.ORDEM_SERVICO", "SEQUENCIAL_ORDEM_SERVICO",
+                   "SEQUENCIAL_ORDEM_SERVICO", "CODIGO_EMPRESA = " + EmpresaDoLote(),
+                   codigo.value());
+    defineCampo("SEQUENCIAL_ORDEM_SERVICO", ordem);
+    if (ordem.isNull())
+        recusaCodigo(dbedtOrdemSErvico, "Ordem Serviço não cadastrada!");
+}
+
+void TF_SolicitacaoCompraLoteDetalhe::pesquisa(const std::string& sql, const char* campo,
+                                               ui::DataEdit* edicao)
+{
+    const db::Variant valor = F_PesquisaGlobal5->Open(sql, 1, 2, 1, pgWordSearch, "");
+    if (valor.isNull())
+        return;
+    defineCampo(campo, valor);
+    if (edicao->onExit)
+        edicao->onExit(*edicao);
 }
 
 void TF_SolicitacaoCompraLoteDetalhe::btnPesqAlmoxarifadoClick(ui::Component&)
 {
-    throw std::logic_error("btnPesqAlmoxarifadoClick: not built yet");
+    pesquisa(kSqlPesquisaAlmoxarifado + EmpresaDoLote(), "CODIGO_ALMOXARIFADO",
+             dbedtAlmoxarifado);
 }
 
 void TF_SolicitacaoCompraLoteDetalhe::btnPesquisaSolicitanteClick(ui::Component&)
 {
-    throw std::logic_error("btnPesquisaSolicitanteClick: not built yet");
+    pesquisa(kSqlPesquisaSolicitante, "CODIGO_FUNCIONARIO", dbedtSolicitante);
 }
 
 void TF_SolicitacaoCompraLoteDetalhe::btnPesquisaOrdemServicoClick(ui::Component&)
 {
-    throw std::logic_error("btnPesquisaOrdemServicoClick: not built yet");
+    pesquisa(kSqlPesquisaOrdemServico + EmpresaDoLote() + kSqlPesquisaOrdemServicoFim,
+             "SEQUENCIAL_ORDEM_SERVICO", dbedtOrdemSErvico);
 }
 
-void TF_SolicitacaoCompraLoteDetalhe::dbedtAlmoxarifadoExit(ui::Component&) {}
+namespace {
 
-void TF_SolicitacaoCompraLoteDetalhe::dbedtSolicitanteExit(ui::Component&) {}
+void f3ClicaPesquisa(int key, ui::SpeedButton* botao)
+{
+    if (key == Qt::Key_F3 && botao->isEnabled())
+        botao->click();
+}
 
-void TF_SolicitacaoCompraLoteDetalhe::dbedtOrdemSErvicoExit(ui::Component&) {}
+} // namespace
 
-void TF_SolicitacaoCompraLoteDetalhe::dbedtAlmoxarifadoKeyDown(ui::Component&, int&,
+void TF_SolicitacaoCompraLoteDetalhe::dbedtAlmoxarifadoKeyDown(ui::Component&, int& key,
                                                                Qt::KeyboardModifiers)
 {
+    f3ClicaPesquisa(key, btnPesqAlmoxarifado);
 }
 
-void TF_SolicitacaoCompraLoteDetalhe::dbedtSolicitanteKeyDown(ui::Component&, int&,
+void TF_SolicitacaoCompraLoteDetalhe::dbedtSolicitanteKeyDown(ui::Component&, int& key,
                                                               Qt::KeyboardModifiers)
 {
+    f3ClicaPesquisa(key, btnPesquisaSolicitante);
 }
 
-void TF_SolicitacaoCompraLoteDetalhe::dbedtOrdemSErvicoKeyDown(ui::Component&, int&,
+void TF_SolicitacaoCompraLoteDetalhe::dbedtOrdemSErvicoKeyDown(ui::Component&, int& key,
                                                                Qt::KeyboardModifiers)
 {
+    f3ClicaPesquisa(key, btnPesquisaOrdemServico);
 }
 
-void TF_SolicitacaoCompraLoteDetalhe::Q_SolicitacaoCompraAfterOpen(db::Query&) {}
-
-void TF_SolicitacaoCompraLoteDetalhe::Q_SolicitacaoCompraAfterInsert(db::Query&)
+void TF_SolicitacaoCompraLoteDetalhe::Q_SolicitacaoCompraAfterOpen(db::Query& q)
 {
-    throw std::logic_error("Q_SolicitacaoCompraAfterInsert: not built yet");
+    const bool temSolicitacoes = !q.isEmpty();
+    edtData->setReadOnly(temSolicitacoes);
+    edtData->setColor(temSolicitacoes ? palette().color(QPalette::Button)
+                                      : palette().color(QPalette::Base));
 }
 
-void TF_SolicitacaoCompraLoteDetalhe::cxGridSolicitacaoDBTableView1CustomDrawCell(ui::TableView&,
-                                                                                  ui::CellDrawArgs&)
+void TF_SolicitacaoCompraLoteDetalhe::Q_SolicitacaoCompraAfterInsert(db::Query& q)
 {
+    {
+        db::Query funcionario;
+        funcionario.setDatabaseName("Data_Base");
+        funcionario.setSql(kSqlFuncionarioDaSolicitacao);
+        funcionario.paramByName("USERNAME").setAsText(UsuarioBanco());
+        funcionario.open();
+        if (!funcionario.isEmpty()) {
+            q.fieldByName("CODIGO_OBJETO_CUSTO_ORCAMENTO")
+                .setValue(funcionario.fieldByName("CODIGO_OBJETO_CUSTO").value());
+            q.fieldByName("CODIGO_FUNCIONARIO")
+                .setValue(funcionario.fieldByName("CODIGO_FUNCIONARIO").value());
+        }
+    }
+    const db::Query& lote = *MainTable;
+    q.fieldByName("CODIGO_EMPRESA").setValue(lote.fieldByName("CODIGO_EMPRESA").value());
+    q.fieldByName("ID_SOLICITACAO_LOTE")
+        .setValue(lote.fieldByName("ID_SOLICITACAO_LOTE").value());
+    q.fieldByName("NUMERO_SOLICITACAO")
+        .setValue(ProximoSequencial("KORTA_MAT.SQ_SOLICITACAO_COMPRA"));
+    q.fieldByName("ANO_SOLICITACAO").setAsInteger(QDate::currentDate().year());
+    q.fieldByName("FORMA").setAsInteger(1);
+    q.fieldByName("DATA").setValue(lote.fieldByName("DATA_SOLICITACAO").value());
+    // The batch's requester replaces the user's own.
+    for (const char* campo : {"CODIGO_ALMOXARIFADO", "CODIGO_FUNCIONARIO", "ORIGEM", "PRIORIDADE",
+                              "SEQUENCIAL_ORDEM_SERVICO", "TIPO", "USO_INTERNO"})
+        q.fieldByName(campo).setValue(lote.fieldByName(campo).value());
 }
 
-void TF_SolicitacaoCompraLoteDetalhe::cxGridSolicitacaoDBTableView1CellDblClick(ui::TableView&, int,
+void TF_SolicitacaoCompraLoteDetalhe::cxGridSolicitacaoDBTableView1CustomDrawCell(
+    ui::TableView&, ui::CellDrawArgs& cell)
+{
+    const db::DataState estado = Q_SolicitacaoCompra.state();
+    if (estado == db::DataState::Edit || estado == db::DataState::Insert)
+        return;
+    cell.fontColor = CorSituacao(SituacaoDaCelula(cell), v_utiliza_baixa, false);
+    if (cell.selected) {
+        cell.fontColor = Qt::white;
+        cell.brush = cores_situacao::selecaoFundo;
+    }
+}
+
+void TF_SolicitacaoCompraLoteDetalhe::cxGridSolicitacaoDBTableView1CellDblClick(ui::TableView&,
+                                                                                int,
                                                                                 ui::GridColumn*)
 {
     btnModificaSolicitacao->click();
-}
-
-void TF_SolicitacaoCompraLoteDetalhe::GravaLoteAntesDasSolicitacoes() {}
-
-void TF_SolicitacaoCompraLoteDetalhe::ReabreSolicitacoes() {}
-
-std::string TF_SolicitacaoCompraLoteDetalhe::EmpresaDoLote() const
-{
-    return {};
 }

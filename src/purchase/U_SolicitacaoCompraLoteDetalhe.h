@@ -16,7 +16,7 @@
 // checks of a request on save). UI thread only.
 
 #include "forms/C_DetailGrid5.h"
-#include "purchase/U_ModoOperacao.h"
+#include "purchase/U_Detalhe_Solicitacao_Compra_Usuario.h"
 
 #include "db/DataSource.h"
 #include "db/Query.h"
@@ -26,6 +26,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -186,8 +187,20 @@ private:
     void ReabreSolicitacoes();
     // The batch's company as digits, for the conditions that take it as SQL text.
     std::string EmpresaDoLote() const;
+    TF_Detalhe_Solicitacao_Compra_Usuario& detalheUsuario() const;
+    void liberaDetalheUsuario();
+    // Binds the closing state to the list's data source when the row is the list's.
+    void ligaSituacao();
+    void restauraAcoes();
+    // Sets a field of the batch row (putting a browsing row into edit first).
+    void defineCampo(const char* campo, const db::Variant& valor);
+    // Warns, puts the focus back into the code edit and stops the operation.
+    [[noreturn]] void recusaCodigo(ui::DataEdit* edicao, const char* mensagem);
+    void pesquisa(const std::string& sql, const char* campo, ui::DataEdit* edicao);
 
-    tModoOperacao _modoOperacao = tModoOperacao::tmInsertUpdate;
+    tModoOperacao _modoOperacao = tmInsertUpdate;
     int v_utiliza_baixa = 0;
     std::unique_ptr<Fechamento, LiberaFechamento> m_fechamento;
+    // Click and exit actions taken away by a view-only showing.
+    std::vector<std::pair<ui::Control*, ui::NotifyEvent>> m_acoesRemovidas;
 };
