@@ -46,12 +46,18 @@ extern "C" {
 
 SOLCOMPRA_API void DBSync(void*, solcompra_db_handle* database, void*)
 {
-    chamadaDoHost("DBSync", [&] { SincronizaBanco(database); });
+    chamadaDoHost("DBSync", [&] {
+        IniciaSeNaoIniciada();
+        SincronizaBanco(database);
+    });
 }
 
 SOLCOMPRA_API void ex_solicitacao_compra_usuario(void*, unsigned char modal)
 {
-    chamadaDoHost("ex_solicitacao_compra_usuario", [&] { AbreSolicitacaoCompra(modal != 0); });
+    chamadaDoHost("ex_solicitacao_compra_usuario", [&] {
+        IniciaSeNaoIniciada();
+        AbreSolicitacaoCompra(modal != 0);
+    });
 }
 
 SOLCOMPRA_API void LibExit(void)
