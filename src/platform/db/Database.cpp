@@ -1,9 +1,9 @@
 #include "Database.h"
 
+#include "Ascii.h"
 #include "DatabaseError.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 
 namespace db {
@@ -12,10 +12,7 @@ namespace {
 
 std::string key(std::string_view name)
 {
-    std::string out(name);
-    for (auto& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
+    return toLowerAscii(name);
 }
 
 std::map<std::string, Database*>& registry()

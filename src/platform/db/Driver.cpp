@@ -1,22 +1,35 @@
 #include "Driver.h"
 
+#include "Ascii.h"
 #include "DatabaseError.h"
 #include "Params.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 
 namespace db {
 
 namespace {
 
-std::string upper(std::string_view s)
+// A DatabaseError of the engine, now carrying the statement it came from.
+[[noreturn]] void rethrowWithSql(const DatabaseError& error, const std::string& redactedSql)
 {
-    std::string out(s);
-    for (auto& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
+    if (!error.sql().empty())
+        throw error;
+    throw DatabaseError(error.message(), error.nativeCode(), redactedSql);
+}
+
+std::string checkedSavepointName(std::string_view name)
+{
+    const bool valid =
+        !name.empty() && !(name.front() >= '0' && name.front() <= '9') &&
+        std::all_of(name.begin(), name.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                   c == '_';
+        });
+    if (!valid)
+        throw DatabaseError("Invalid savepoint name '" + std::string(name) + "'");
+    return std::string(name);
 }
 
 std::map<std::string, DriverFactory>& drivers()
@@ -40,6 +53,11 @@ const char* fieldTypeName(FieldType t)
     return "?";
 }
 
+Statement::Statement(const std::string& sql, std::vector<std::string> parameterNames)
+    : m_sql(redactSecrets(sql)), m_parameterNames(std::move(parameterNames))
+{
+}
+
 void Statement::bind(std::string_view name, const Variant& value)
 {
     if (!name.empty() && name.front() == ':')
@@ -47,18 +65,38 @@ void Statement::bind(std::string_view name, const Variant& value)
     for (const auto& known : m_parameterNames) {
         if (sameName(known, name)) {
             // Oracle treats the empty string as NULL.
-            if (value.type() == Variant::Type::Text && value.toText().empty())
-                doBind(known, Variant());
-            else
-                doBind(known, value);
+            try {
+                if (value.type() == Variant::Type::Text && value.toText().empty())
+                    doBind(known, Variant());
+                else
+                    doBind(known, value);
+            } catch (const DatabaseError& e) {
+                rethrowWithSql(e, m_sql);
+            }
             return;
         }
     }
 }
 
-bool Statement::step() { return doStep(); }
+bool Statement::step()
+{
+    try {
+        return doStep();
+    } catch (const DatabaseError& e) {
+        rethrowWithSql(e, m_sql);
+    }
+}
 
-std::unique_ptr<Statement> Connection::prepare(std::string_view sql) { return doPrepare(sql); }
+std::unique_ptr<Statement> Connection::prepare(std::string_view sql)
+{
+    if (!nativeHandle())
+        throw DatabaseError("The connection is closed", 0, redactSecrets(std::string(sql)));
+    try {
+        return doPrepare(sql);
+    } catch (const DatabaseError& e) {
+        rethrowWithSql(e, redactSecrets(std::string(sql)));
+    }
+}
 
 void Connection::execute(std::string_view sql)
 {
@@ -85,6 +123,45 @@ void Connection::rollback()
 {
     if (inTransaction())
         doRollback();
+}
+
+void Connection::savepoint(std::string_view name)
+{
+    const std::string checked = checkedSavepointName(name);
+    if (!inTransaction())
+        throw DatabaseError("No transaction is active");
+    doSavepoint(checked);
+}
+
+void Connection::rollbackToSavepoint(std::string_view name)
+{
+    const std::string checked = checkedSavepointName(name);
+    if (!inTransaction())
+        throw DatabaseError("No transaction is active");
+    doRollbackToSavepoint(checked);
+}
+
+void Connection::releaseSavepoint(std::string_view name)
+{
+    const std::string checked = checkedSavepointName(name);
+    if (!inTransaction())
+        throw DatabaseError("No transaction is active");
+    doReleaseSavepoint(checked);
+}
+
+void Connection::doSavepoint(const std::string& name)
+{
+    execute("SAVEPOINT " + name);
+}
+
+void Connection::doRollbackToSavepoint(const std::string& name)
+{
+    execute("ROLLBACK TO SAVEPOINT " + name);
+}
+
+void Connection::doReleaseSavepoint(const std::string& /*name*/)
+{
+    // Oracle has no RELEASE: a savepoint lives until the transaction ends.
 }
 
 ParamList ParamList::fromText(std::string_view text)
@@ -124,12 +201,12 @@ bool ParamList::contains(std::string_view name) const
 
 void registerDriver(std::string name, DriverFactory factory)
 {
-    drivers()[upper(name)] = std::move(factory);
+    drivers()[toUpperAscii(name)] = std::move(factory);
 }
 
 const DriverFactory& driver(std::string_view name)
 {
-    auto it = drivers().find(upper(name));
+    auto it = drivers().find(toUpperAscii(name));
     if (it == drivers().end())
         throw DatabaseError("Database driver '" + std::string(name) + "' is not available");
     return it->second;
@@ -138,7 +215,7 @@ const DriverFactory& driver(std::string_view name)
 std::string redactSecrets(const std::string& sql)
 {
     // SET ROLE <role> IDENTIFIED BY <password>: keep everything up to the password.
-    std::string up = upper(sql);
+    std::string up = toUpperAscii(sql);
     auto setPos = up.find_first_not_of(" \t\r\n");
     if (setPos == std::string::npos || up.compare(setPos, 3, "SET") != 0)
         return sql;

@@ -2,8 +2,10 @@
 // The engine side of the dataset layer: a connection on one native handle and its prepared
 // statements. Database, Query and UpdateSql talk to drivers only through these classes.
 //
-// Public methods are non-virtual: they check state and shape errors alike for every driver;
-// the engine work is in the private do*() virtuals.
+// Public methods are non-virtual: they check their input and shape errors alike for every
+// driver (a DatabaseError from the engine carries the statement's SQL, with SET ROLE's password
+// redacted); the engine work is in the private do*() virtuals, which throw DatabaseError with the
+// engine's message and code and leave the SQL to these methods.
 //
 // SQL given to a driver is the application's dialect (Oracle): the sqlite driver translates it,
 // the ODBC driver passes it through. Parameters are ":name" or ":1"; names compare without
@@ -40,6 +42,7 @@ public:
     void clearBindings() { doClearBindings(); }
 
     // Runs the statement (first call) or advances to the next row: true while a row is current.
+    // A failure leaves the statement done; reset() runs it again.
     bool step();
     // Back to before the first step; bindings are kept.
     void reset() { doReset(); }
@@ -57,10 +60,8 @@ public:
     const std::string& sql() const { return m_sql; }
 
 protected:
-    Statement(std::string sql, std::vector<std::string> parameterNames)
-        : m_sql(std::move(sql)), m_parameterNames(std::move(parameterNames))
-    {
-    }
+    // `sql` as the application wrote it; secrets are redacted here.
+    Statement(const std::string& sql, std::vector<std::string> parameterNames);
 
 private:
     virtual void doBind(std::string_view name, const Variant& value) = 0;
@@ -82,7 +83,8 @@ public:
     virtual ~Connection() = default;
 
     // Prepares one statement (an anonymous BEGIN ... END; block counts as one).
-    // Throws DatabaseError with the engine's message and the SQL.
+    // Throws DatabaseError with the engine's message and the SQL; on a released connection,
+    // "The connection is closed".
     std::unique_ptr<Statement> prepare(std::string_view sql);
     // Prepares, binds nothing and runs to completion.
     void execute(std::string_view sql);
@@ -90,6 +92,14 @@ public:
     void beginTransaction();  // throws if a transaction is already open
     void commit();            // throws if none is open
     void rollback();          // no-op when none is open
+
+    // Savepoints inside the open transaction (outside one they throw "No transaction is
+    // active"). The name is a plain identifier (letters, digits, '_'), else DatabaseError.
+    // Releasing forgets the savepoint and keeps its work; an engine without RELEASE (Oracle)
+    // keeps it until the transaction ends.
+    void savepoint(std::string_view name);
+    void rollbackToSavepoint(std::string_view name);
+    void releaseSavepoint(std::string_view name);
     // Asks the engine, so a transaction opened by the host on the same handle counts.
     bool inTransaction() const { return doInTransaction(); }
 
@@ -109,6 +119,10 @@ private:
     virtual void doBegin() = 0;
     virtual void doCommit() = 0;
     virtual void doRollback() = 0;
+    // Standard SQL by default; a name reaches these only once checked.
+    virtual void doSavepoint(const std::string& name);
+    virtual void doRollbackToSavepoint(const std::string& name);
+    virtual void doReleaseSavepoint(const std::string& name);
     virtual bool doInTransaction() const = 0;
     virtual void* doNativeHandle() const = 0;
     virtual bool doOwnsHandle() const = 0;

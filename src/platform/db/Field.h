@@ -38,6 +38,9 @@
 namespace db {
 
 class Query;
+namespace detail {
+class RowStore;
+}
 
 class Field
 {
@@ -107,6 +110,7 @@ public:
 
 private:
     friend class Query;
+    friend class detail::RowStore;
     Field(Query& query, std::string name, FieldType type)
         : m_query(&query), m_name(std::move(name)), m_type(type)
     {

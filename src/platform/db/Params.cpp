@@ -16,22 +16,7 @@ bool isNameByte(char c)
            u == '$' || u == '#' || u >= 0x80;
 }
 
-char upperAscii(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
-
 } // namespace
-
-bool sameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (upperAscii(a[i]) != upperAscii(b[i]))
-            return false;
-    return true;
-}
 
 std::vector<ParameterMarker> scanParameterMarkers(std::string_view sql)
 {

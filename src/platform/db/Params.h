@@ -12,6 +12,7 @@
 // "::" is a literal colon; ":=" is never a parameter. The statement text itself is sent to the
 // engine unchanged.
 
+#include "Ascii.h"
 #include "Variant.h"
 
 #include <memory>
@@ -33,9 +34,6 @@ std::vector<ParameterMarker> scanParameterMarkers(std::string_view sql);
 
 // Parameter names in first-occurrence order, each name once (spelt as first written).
 std::vector<std::string> parseParameterNames(std::string_view sql);
-
-// Case-insensitive ASCII comparison of names.
-bool sameName(std::string_view a, std::string_view b);
 
 class Param
 {

@@ -16,9 +16,8 @@
 // Rows are fetched from the engine as navigation needs them: open() reads the first row only,
 // next() reads one more when it passes the last fetched row, last()/append()/fetchAll() read
 // the rest. recordCount() counts rows fetched so far (and rows inserted, not rows deleted).
-// An open result keeps showing the rows as they were at open: before the dataset layer writes
-// (execSql, applyUpdates, post or remove without cached updates), every result still being
-// read on that database is read to its end. eof() is true on an empty dataset and after next() or
+// An open result keeps showing the rows as they were at open where the driver promises it (the
+// sqlite driver reads a result to its end before its connection writes). eof() is true on an empty dataset and after next() or
 // last() found no further row; bof() after open(), first() and a prior() that found no earlier row.
 // recNo() is 1-based (0 when empty).
 //
@@ -109,9 +108,6 @@ class Database;
 class DataSource;
 class UpdateSql;
 enum class UpdateKind;
-namespace detail {
-struct Record;
-}
 
 enum class DataState { Inactive, Browse, Edit, Insert };
 const char* dataStateName(DataState state);
@@ -201,7 +197,6 @@ public:
     int recNo() const;
     void setRecNo(int recNo);
     Bookmark bookmark() const;
-    Bookmark getBookmark() const { return bookmark(); }
     // Throws DatabaseError "Record not found" for a bookmark that is no longer valid.
     void gotoBookmark(const Bookmark& bookmark);
     bool bookmarkValid(const Bookmark& bookmark) const;
@@ -279,20 +274,11 @@ private:
     Database& currentDatabase() const;
 
     void doOpen();
-    void endCursor();
     void releaseCursor();
     void detachDatabase(Database* database) override; // the database is being destroyed
 
-    // Rows: a RowRef is a fetched row index or a record index with the top bit set.
+    // Reads one more row; the engine cursor goes when the result is exhausted.
     bool fetchOne();
-    Variant cellValue(std::size_t fetchedRow, int column) const;
-    const std::vector<Variant>* storedValues(std::uint32_t ref) const;
-    std::int64_t fetchedIndex(std::uint32_t ref) const;
-    Variant rowValue(std::uint32_t ref, int column) const;
-    Variant rowOldValue(std::uint32_t ref, int column) const;
-    std::vector<Variant> rowValues(std::uint32_t ref) const;
-    std::uint32_t rowId(std::uint32_t ref) const;
-    detail::Record& recordAt(std::size_t index);
     int findBookmark(const Bookmark& bookmark) const;
 
     // Row access for Field.
@@ -310,7 +296,6 @@ private:
     void setState(DataState state);
     void insertRow(bool atEnd);
     void dropInsertedRow();
-    void ensureBaseline();
     void runUpdate(UpdateKind kind, Connection& connection, std::unique_ptr<Statement>& statement,
                    const std::function<Variant(int column, bool old)>& valueOf);
 

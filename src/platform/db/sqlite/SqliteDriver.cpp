@@ -1,12 +1,12 @@
 #include "SqliteDriver.h"
 
 #include "db/sqlite/dialect/OracleDialect.h"
+#include "db/Ascii.h"
 #include "db/DatabaseError.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -19,37 +19,22 @@ namespace {
 constexpr int kDefaultBusyTimeoutMs = 5000;
 constexpr const char* kSetRoleSql = "SELECT ora_set_role(:ROLE, :PASSWORD)";
 
-std::string upper(std::string_view s)
-{
-    std::string out(s);
-    for (auto& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string lower(std::string_view s)
-{
-    std::string out(s);
-    for (auto& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-// The one place that turns the engine's state into a DatabaseError.
-[[noreturn]] void raise(sqlite3* db, int rc, const std::string& sql)
+// The one place that turns the engine's state into a DatabaseError. The application's SQL is
+// attached (and redacted) by Connection and Statement; `sql` is only for the driver's own.
+[[noreturn]] void raise(sqlite3* db, int rc, const char* sql = "")
 {
     std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     int code = db ? sqlite3_extended_errcode(db) : rc;
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
         message = "The database is busy: another session holds a lock (" + message + ")";
-    throw DatabaseError(std::move(message), code, redactSecrets(sql));
+    throw DatabaseError(std::move(message), code, sql);
 }
 
 FieldType typeFromDeclaration(const char* decl)
 {
     if (!decl)
         return FieldType::Unknown;
-    const std::string d = upper(decl);
+    const std::string d = toUpperAscii(decl);
     if (d.find("DATE") != std::string::npos || d.find("TIME") != std::string::npos)
         return FieldType::DateTime;
     if (d.find("CHAR") != std::string::npos || d.find("CLOB") != std::string::npos ||
@@ -81,8 +66,7 @@ FieldType typeFromDeclaration(const char* decl)
     return FieldType::Unknown;
 }
 
-void bindValue(sqlite3* db, sqlite3_stmt* stmt, int index, const Variant& value,
-               const std::string& sql)
+void bindValue(sqlite3* db, sqlite3_stmt* stmt, int index, const Variant& value)
 {
     int rc = SQLITE_OK;
     switch (value.type()) {
@@ -105,7 +89,7 @@ void bindValue(sqlite3* db, sqlite3_stmt* stmt, int index, const Variant& value,
     }
     }
     if (rc != SQLITE_OK)
-        raise(db, rc, sql);
+        raise(db, rc);
 }
 
 std::mutex& openerMutex()
@@ -120,6 +104,24 @@ SessionOpener& sessionOpener()
     return opener;
 }
 
+class SqliteStatement;
+
+// The statements of one connection, so that a write can first read every result still being
+// read to its end.
+class OpenResults {
+public:
+    void add(SqliteStatement* statement) { m_statements.push_back(statement); }
+    void remove(SqliteStatement* statement)
+    {
+        m_statements.erase(std::remove(m_statements.begin(), m_statements.end(), statement),
+                           m_statements.end());
+    }
+    void finishAll(const SqliteStatement* writer);
+
+private:
+    std::vector<SqliteStatement*> m_statements;
+};
+
 class SqliteStatement : public Statement {
 public:
     struct Piece {
@@ -127,19 +129,46 @@ public:
         std::vector<std::pair<std::string, int>> params; // upper-case name, index
     };
 
-    SqliteStatement(sqlite3* db, std::string sql, Translation::Kind kind, std::vector<Piece> pieces,
+    SqliteStatement(sqlite3* db, std::shared_ptr<OpenResults> open, const std::string& sql,
+                    Translation::Kind kind, std::vector<Piece> pieces,
                     std::vector<std::string> names)
-        : Statement(redactSecrets(sql), std::move(names)), m_db(db), m_kind(kind),
+        : Statement(sql, std::move(names)), m_db(db), m_open(std::move(open)), m_kind(kind),
           m_pieces(std::move(pieces))
     {
         if (m_kind != Translation::Kind::Block && !m_pieces.empty())
             m_single = m_pieces.front().stmt;
+        m_writes = std::any_of(m_pieces.begin(), m_pieces.end(),
+                               [](const Piece& p) { return !sqlite3_stmt_readonly(p.stmt); });
+        m_open->add(this);
     }
 
     ~SqliteStatement() override
     {
+        m_open->remove(this);
         for (auto& p : m_pieces)
             sqlite3_finalize(p.stmt);
+    }
+
+    // An open result shows the rows as they were when it was opened, like Oracle's consistent
+    // read. SQLite gives no such promise to a statement still stepping while the same
+    // connection writes (rows may be skipped or seen twice), so before a write the rest of the
+    // result is read into memory, the current row included (its reader may not be done with it).
+    void readToEnd()
+    {
+        if (m_kind == Translation::Kind::Block || !m_started || m_done || m_buffering)
+            return;
+        m_buffered.push_back(currentRow());
+        int rc;
+        while ((rc = sqlite3_step(m_single)) == SQLITE_ROW)
+            m_buffered.push_back(currentRow());
+        sqlite3_reset(m_single);
+        if (rc != SQLITE_DONE) {
+            m_buffered.clear();
+            m_done = true;
+            raise(m_db, rc);
+        }
+        m_buffering = true;
+        m_bufferPos = 0;
     }
 
     void bindSecret(int index, const std::string& text)
@@ -151,11 +180,11 @@ public:
 private:
     void doBind(std::string_view name, const Variant& value) override
     {
-        const std::string key = upper(name);
+        const std::string key = toUpperAscii(name);
         for (auto& piece : m_pieces)
             for (const auto& [paramName, index] : piece.params)
                 if (paramName == key)
-                    bindValue(m_db, piece.stmt, index, value, sql());
+                    bindValue(m_db, piece.stmt, index, value);
     }
 
     void doClearBindings() override
@@ -166,10 +195,20 @@ private:
 
     bool doStep() override
     {
-        if (m_kind == Translation::Kind::Block)
+        if (m_buffering)
+            return nextBuffered();
+        if (m_kind == Translation::Kind::Block) {
+            if (!m_done && m_writes)
+                m_open->finishAll(this);
             return runBlock();
+        }
         if (!m_single || m_done)
             return false;
+        if (!m_started) {
+            m_started = true;
+            if (m_writes)
+                m_open->finishAll(this);
+        }
         const int rc = sqlite3_step(m_single);
         if (rc == SQLITE_ROW)
             return true;
@@ -180,7 +219,7 @@ private:
             return false;
         }
         sqlite3_reset(m_single);
-        raise(m_db, rc, sql());
+        raise(m_db, rc);
     }
 
     // Oracle runs an anonymous block as one unit: a failing statement undoes the block's
@@ -202,7 +241,7 @@ private:
                 sqlite3_reset(piece.stmt);
                 exec("ROLLBACK TO sol_block");
                 exec("RELEASE sol_block");
-                throw DatabaseError(std::move(message), code, sql());
+                throw DatabaseError(std::move(message), code);
             }
             if (!sqlite3_stmt_readonly(piece.stmt))
                 m_changes += sqlite3_changes64(m_db);
@@ -216,7 +255,37 @@ private:
     {
         const int rc = sqlite3_exec(m_db, text, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
-            raise(m_db, rc, sql());
+            raise(m_db, rc);
+    }
+
+    bool nextBuffered()
+    {
+        if (m_bufferPos + 1 < m_buffered.size()) {
+            ++m_bufferPos;
+            return true;
+        }
+        m_buffered.clear();
+        m_buffering = false;
+        m_done = true;
+        return false;
+    }
+
+    struct BufferedRow {
+        std::vector<Variant> values;
+        std::vector<std::string> texts;
+    };
+
+    BufferedRow currentRow() const
+    {
+        const int n = sqlite3_column_count(m_single);
+        BufferedRow row;
+        row.values.reserve(static_cast<std::size_t>(n));
+        row.texts.reserve(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            row.values.push_back(liveValue(i));
+            row.texts.emplace_back(liveText(i));
+        }
+        return row;
     }
 
     void doReset() override
@@ -224,6 +293,9 @@ private:
         for (auto& piece : m_pieces)
             sqlite3_reset(piece.stmt);
         m_done = false;
+        m_started = false;
+        m_buffering = false;
+        m_buffered.clear();
     }
 
     int doColumnCount() const override { return m_single ? sqlite3_column_count(m_single) : 0; }
@@ -238,6 +310,13 @@ private:
     }
 
     Variant doValue(int index) const override
+    {
+        if (m_buffering)
+            return m_buffered[m_bufferPos].values[static_cast<std::size_t>(index)];
+        return liveValue(index);
+    }
+
+    Variant liveValue(int index) const
     {
         switch (sqlite3_column_type(m_single, index)) {
         case SQLITE_NULL: return {};
@@ -278,6 +357,13 @@ private:
 
     std::string_view doText(int index) const override
     {
+        if (m_buffering)
+            return m_buffered[m_bufferPos].texts[static_cast<std::size_t>(index)];
+        return liveText(index);
+    }
+
+    std::string_view liveText(int index) const
+    {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_single, index));
         if (!p)
             return {};
@@ -287,17 +373,33 @@ private:
     long long doRowsAffected() const override { return m_changes; }
 
     sqlite3* m_db;
+    std::shared_ptr<OpenResults> m_open;
     Translation::Kind m_kind;
     std::vector<Piece> m_pieces;
     sqlite3_stmt* m_single = nullptr;
+    bool m_writes = false;
+    bool m_started = false; // stepped, and on a row unless done
     bool m_done = false;
+    // The rest of the result, read before a write on this connection; m_bufferPos is the
+    // current row.
+    bool m_buffering = false;
+    std::vector<BufferedRow> m_buffered;
+    std::size_t m_bufferPos = 0;
     long long m_changes = 0;
     mutable std::vector<char> m_dateColumns;
 };
 
+void OpenResults::finishAll(const SqliteStatement* writer)
+{
+    for (SqliteStatement* statement : std::vector<SqliteStatement*>(m_statements))
+        if (statement != writer)
+            statement->readToEnd();
+}
+
 } // namespace
 
 struct SqliteConnection::Private {
+    std::shared_ptr<OpenResults> openResults = std::make_shared<OpenResults>();
     std::set<std::string> routines;
     bool routinesLoaded = false;
     TranslationCache cache{512};
@@ -314,7 +416,7 @@ SqliteConnection::SqliteConnection(sqlite3* handle, bool owned,
     sqlite3_busy_timeout(m_db, kDefaultBusyTimeoutMs);
     const int rc = registerDialectFunctions(m_db);
     if (rc != SQLITE_OK)
-        raise(m_db, rc, {});
+        raise(m_db, rc);
 }
 
 SqliteConnection::~SqliteConnection()
@@ -371,7 +473,7 @@ const Translation& SqliteConnection::lookUp(std::string_view oracleSql, Translat
         if (sqlite3_prepare_v2(m_db, "SELECT name FROM pragma_function_list WHERE name LIKE '%.%'",
                                -1, &stmt, nullptr) == SQLITE_OK) {
             while (sqlite3_step(stmt) == SQLITE_ROW)
-                d->routines.insert(lower(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))));
+                d->routines.insert(toLowerAscii(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))));
         }
         sqlite3_finalize(stmt);
         d->routinesLoaded = true;
@@ -383,7 +485,7 @@ const Translation& SqliteConnection::lookUp(std::string_view oracleSql, Translat
     try {
         uncached = dialect.translate(oracleSql);
     } catch (const DialectError& e) {
-        throw DatabaseError(e.what(), 0, redactSecrets(std::string(oracleSql)));
+        throw DatabaseError(e.what());
     }
     // SET ROLE carries a password: it stays in the caller's scratch translation only.
     if (uncached.kind == Translation::Kind::SetRole)
@@ -394,7 +496,14 @@ const Translation& SqliteConnection::lookUp(std::string_view oracleSql, Translat
 std::string SqliteConnection::translate(std::string_view oracleSql)
 {
     Translation scratch;
-    const Translation& translation = lookUp(oracleSql, scratch);
+    const Translation& translation = [&]() -> const Translation& {
+        try {
+            return lookUp(oracleSql, scratch);
+        } catch (const DatabaseError& e) {
+            throw DatabaseError(e.message(), e.nativeCode(),
+                                redactSecrets(std::string(oracleSql)));
+        }
+    }();
     if (translation.kind == Translation::Kind::SetRole)
         return kSetRoleSql;
     std::string out;
@@ -428,13 +537,12 @@ std::unique_ptr<Statement> SqliteConnection::doPrepare(std::string_view sqlView)
                                           &stmt, &tail);
         if (rc != SQLITE_OK) {
             cleanup();
-            raise(m_db, rc, sql);
+            raise(m_db, rc);
         }
         if (tail && std::strspn(tail, " \t\r\n;") != std::strlen(tail)) {
             sqlite3_finalize(stmt);
             cleanup();
-            throw DatabaseError("Only one statement can be run at a time", SQLITE_MISUSE,
-                                redactSecrets(sql));
+            throw DatabaseError("Only one statement can be run at a time", SQLITE_MISUSE);
         }
         if (!stmt)
             continue; // only comments: nothing to run
@@ -445,17 +553,17 @@ std::unique_ptr<Statement> SqliteConnection::doPrepare(std::string_view sqlView)
             if (!name)
                 continue;
             std::string written = name + 1; // without ':'
-            std::string key = upper(written);
+            std::string key = toUpperAscii(written);
             piece.params.emplace_back(key, i);
             if (std::none_of(names.begin(), names.end(),
-                             [&](const std::string& n) { return upper(n) == key; }))
+                             [&](const std::string& n) { return toUpperAscii(n) == key; }))
                 names.push_back(std::move(written));
         }
         pieces.push_back(std::move(piece));
     }
     if (translation.kind == Translation::Kind::SetRole)
         names.clear(); // the role's binds are the driver's, not the caller's
-    auto statement = std::make_unique<SqliteStatement>(m_db, sql, translation.kind,
+    auto statement = std::make_unique<SqliteStatement>(m_db, d->openResults, sql, translation.kind,
                                                        std::move(pieces), std::move(names));
     if (translation.kind == Translation::Kind::SetRole) {
         statement->bindSecret(1, translation.role);
@@ -486,6 +594,11 @@ void SqliteConnection::doRollback()
     const int rc = sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         raise(m_db, rc, "ROLLBACK");
+}
+
+void SqliteConnection::doReleaseSavepoint(const std::string& name)
+{
+    execute("RELEASE SAVEPOINT " + name);
 }
 
 bool SqliteConnection::doInTransaction() const { return m_db && sqlite3_get_autocommit(m_db) == 0; }

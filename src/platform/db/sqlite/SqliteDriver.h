@@ -66,6 +66,7 @@ private:
     void doBegin() override;
     void doCommit() override;
     void doRollback() override;
+    void doReleaseSavepoint(const std::string& name) override;
     bool doInTransaction() const override;
     void* doNativeHandle() const override;
     bool doOwnsHandle() const override;

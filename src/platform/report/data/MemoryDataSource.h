@@ -1,18 +1,18 @@
 #pragma once
-// A DataSource over rows held in memory: fixed reports, previews of screen data, tests.
+// A ReportSource over rows held in memory: fixed reports, previews of screen data, tests.
 //
 //     report::MemoryDataSource rows({"CODIGO", "NOME"});
 //     rows.addRow({1, "Parafuso"});
 //
 // addRow throws std::invalid_argument when the row has not one value per column.
 
-#include "report/data/DataSource.h"
+#include "report/data/ReportSource.h"
 
 #include <vector>
 
 namespace report {
 
-class MemoryDataSource : public DataSource
+class MemoryDataSource : public ReportSource
 {
 public:
     explicit MemoryDataSource(std::vector<std::string> columns);

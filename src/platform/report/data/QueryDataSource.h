@@ -1,5 +1,5 @@
 #pragma once
-// A report DataSource over an open db::Query: the report walks the query's rows.
+// A ReportSource over an open db::Query: the report walks the query's rows.
 //
 // During a print run the query's data-aware controls are disabled (grids do not follow the
 // walk) and afterwards the cursor goes back to the row that was current before, so the
@@ -7,13 +7,13 @@
 // any walk. Without a display format of its own, a report element shows a field's display
 // text (its display format applies). The query must stay alive as long as this source.
 
-#include "report/data/DataSource.h"
+#include "report/data/ReportSource.h"
 
 #include "db/Query.h"
 
 namespace report {
 
-class QueryDataSource : public DataSource
+class QueryDataSource : public ReportSource
 {
 public:
     explicit QueryDataSource(db::Query& query) : m_query(query) {}

@@ -1,6 +1,6 @@
 #include "report/layout/Layout_p.h"
 
-#include "report/data/DataSource.h"
+#include "report/data/ReportSource.h"
 #include "report/model/Report.h"
 
 #include "db/Variant.h"
@@ -361,11 +361,11 @@ Document LayoutEngine::run()
     m_context.printTime = m_report.printTime().value_or(currentTime());
     m_context.pageNumber = 1;
 
-    DataSource* data = m_report.dataSource();
+    ReportSource* data = m_report.dataSource();
     m_context.data = data;
     struct RunGuard
     {
-        DataSource* data;
+        ReportSource* data;
         ~RunGuard()
         {
             if (data)

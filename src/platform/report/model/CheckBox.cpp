@@ -1,6 +1,6 @@
 #include "report/model/CheckBox.h"
 
-#include "report/data/DataSource.h"
+#include "report/data/ReportSource.h"
 #include "report/layout/Layout_p.h"
 
 #include <QString>

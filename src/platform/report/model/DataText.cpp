@@ -1,6 +1,6 @@
 #include "report/model/DataText.h"
 
-#include "report/data/DataSource.h"
+#include "report/data/ReportSource.h"
 
 #include "db/DisplayFormat.h"
 

@@ -14,7 +14,7 @@
 namespace report {
 
 class Band;
-class DataSource;
+class ReportSource;
 namespace detail {
 class BandBuilder;
 class LayoutEngine;
@@ -23,7 +23,7 @@ class LayoutEngine;
 // What an element may read while it is laid out.
 struct PrintContext
 {
-    const DataSource* data = nullptr; // null when the report has no data source
+    const ReportSource* data = nullptr; // null when the report has no data source
     int pageNumber = 1;
     double printTime = 0; // day count, epoch 1899-12-30 (db::Variant's date-time unit)
 };

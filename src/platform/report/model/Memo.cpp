@@ -1,6 +1,6 @@
 #include "report/model/Memo.h"
 
-#include "report/data/DataSource.h"
+#include "report/data/ReportSource.h"
 
 namespace report {
 

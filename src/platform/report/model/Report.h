@@ -47,7 +47,7 @@ class QPrinter;
 
 namespace report {
 
-class DataSource;
+class ReportSource;
 
 class ReportError : public std::runtime_error
 {
@@ -113,8 +113,8 @@ public:
     }
 
     // Not owned; must outlive the print run.
-    DataSource* dataSource() const { return m_data; }
-    void setDataSource(DataSource* data) { m_data = data; }
+    ReportSource* dataSource() const { return m_data; }
+    void setDataSource(ReportSource* data) { m_data = data; }
 
     bool printIfEmpty() const { return m_printIfEmpty; }
     void setPrintIfEmpty(bool print) { m_printIfEmpty = print; }
@@ -157,7 +157,7 @@ private:
     Unit m_unit = Unit::Millimetre;
     QFont m_font;
     std::vector<std::unique_ptr<Band>> m_bands;
-    DataSource* m_data = nullptr;
+    ReportSource* m_data = nullptr;
     bool m_printIfEmpty = true;
     bool m_headerOnFirstPage = true;
     bool m_footerOnLastPage = true;

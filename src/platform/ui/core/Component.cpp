@@ -3,22 +3,19 @@
 #include "ui/core/Form.h"
 #include "ui/controls/PopupMenu.h"
 
+#include "db/Ascii.h"
+
 #include <QApplication>
 #include <QRect>
 #include <QWidget>
 
 #include <algorithm>
-#include <cctype>
 
 namespace ui {
 
 bool sameName(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
+    return db::sameName(a, b);
 }
 
 Component::Component(QObject* self, std::string name, std::vector<std::string> classChain,

@@ -1,6 +1,6 @@
+#include "db/sqlite/SqliteDriver.h"
 #include "TempDir.h"
 #include "db/DatabaseError.h"
-#include "db/sqlite/SqliteDriver.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -19,7 +19,8 @@ void rawExec(sqlite3* handle, const char* sql)
 {
     char* error = nullptr;
     ASSERT_EQ(sqlite3_exec(handle, sql, nullptr, nullptr, &error), SQLITE_OK)
-        << (error ? error : "") << "\n" << sql;
+        << (error ? error : "") << "\n"
+        << sql;
 }
 
 std::vector<std::vector<Variant>> fetchAll(db::Connection& connection, const std::string& sql,
@@ -38,7 +39,8 @@ std::vector<std::vector<Variant>> fetchAll(db::Connection& connection, const std
     return rows;
 }
 
-class SqliteDriverTest : public ::testing::Test {
+class SqliteDriverTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -56,8 +58,9 @@ protected:
 
 TEST_F(SqliteDriverTest, ColumnTypesComeFromOracleDeclarations)
 {
-    auto statement = connection->prepare("select id, descricao, data, valor, relatorio, id + 1 soma "
-                                         "from lote where id = :id");
+    auto statement =
+        connection->prepare("select id, descricao, data, valor, relatorio, id + 1 soma "
+                            "from lote where id = :id");
     statement->bind("ID", 1);
     ASSERT_TRUE(statement->step());
     EXPECT_EQ(statement->column(0).type, db::FieldType::Integer);
@@ -119,6 +122,99 @@ TEST_F(SqliteDriverTest, ErrorCarriesMessageCodeAndStatement)
     }
 }
 
+TEST_F(SqliteDriverTest, EveryFailureCarriesTheStatementItCameFrom)
+{
+    const struct
+    {
+        const char* name;
+        const char* sql;
+    } cases[] = {
+        {"engine refuses to prepare", "select nao_existe from lote"},
+        {"translator refuses the construct", "select cast(descricao as date) from lote"},
+        {"two statements at once", "select 1 from dual; select 2 from dual"},
+        {"step fails on a constraint", "update lote set id = 1 where id = 2"},
+        {"block fails on its second statement",
+         "BEGIN update lote set valor = 1 where id = 1; insert into lote (id) values (1); END;"},
+    };
+    for (const auto& c : cases) {
+        try {
+            connection->execute(c.sql);
+            ADD_FAILURE() << c.name << ": expected an error";
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(e.sql(), c.sql) << c.name << ": " << e.message();
+            EXPECT_FALSE(e.message().empty()) << c.name;
+        }
+    }
+}
+
+TEST_F(SqliteDriverTest, AReleasedConnectionRefusesStatementsClearly)
+{
+    sqlite3* handle = static_cast<sqlite3*>(connection->release());
+    try {
+        connection->prepare("select 1 from dual");
+        FAIL() << "a released connection has no handle to run on";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.message(), "The connection is closed");
+        EXPECT_EQ(e.sql(), "select 1 from dual");
+    }
+    sqlite3_close_v2(handle);
+}
+
+TEST_F(SqliteDriverTest, SavepointsUndoAndKeepWorkInsideTheTransaction)
+{
+    EXPECT_THROW(connection->savepoint("fora"), DatabaseError) << "no transaction is open";
+    connection->beginTransaction();
+    for (const char* bad : {"", "1a", "sp; drop table lote", "sp-1", "a b"})
+        EXPECT_THROW(connection->savepoint(bad), DatabaseError) << "'" << bad << "'";
+
+    connection->execute("update lote set descricao = 'um' where id = 1");
+    connection->savepoint("sp_Um");
+    connection->execute("update lote set descricao = 'dois' where id = 2");
+    connection->rollbackToSavepoint("sp_Um");
+    connection->releaseSavepoint("sp_Um");
+    connection->savepoint("sp_dois");
+    connection->execute("update lote set valor = 7 where id = 2");
+    connection->releaseSavepoint("sp_dois");
+    EXPECT_THROW(connection->rollbackToSavepoint("sp_dois"), DatabaseError)
+        << "a released savepoint is gone";
+    EXPECT_TRUE(connection->inTransaction());
+    connection->commit();
+
+    const auto rows = fetchAll(*connection, "select descricao, valor from lote order by id");
+    EXPECT_EQ(rows[0][0].toText(), "um");
+    EXPECT_TRUE(rows[1][0].isNull()) << "rolled back to the savepoint";
+    EXPECT_EQ(rows[1][1].toFloat(), 7) << "kept when the savepoint was released";
+}
+
+TEST_F(SqliteDriverTest, AResultBeingReadShowsTheRowsAsTheyWereWhenTheConnectionWrites)
+{
+    rawExec(connection->handle(),
+            "INSERT INTO lote (id) VALUES (3); INSERT INTO lote (id) VALUES (4);");
+    auto reader = connection->prepare("select id, descricao from lote order by id");
+    ASSERT_TRUE(reader->step());
+    ASSERT_EQ(reader->value(0).toInteger(), 1);
+
+    // Writing while the reader is on its first row: the row stays readable, the rest is as
+    // it was before the writes.
+    connection->execute("delete from lote where id >= 3");
+    connection->execute("update lote set descricao = 'novo' where id = 2");
+    connection->execute("insert into lote (id) values (9)");
+    EXPECT_EQ(reader->value(0).toInteger(), 1);
+    EXPECT_EQ(reader->text(1), "Primeiro");
+
+    std::vector<std::string> seen;
+    while (reader->step())
+        seen.push_back(reader->value(0).toText() + "|" + std::string(reader->text(1)));
+    EXPECT_EQ(seen, (std::vector<std::string>{"2|", "3|", "4|"}));
+
+    // Run again, it reads the table as it is now.
+    reader->reset();
+    seen.clear();
+    while (reader->step())
+        seen.push_back(reader->value(0).toText() + "|" + std::string(reader->text(1)));
+    EXPECT_EQ(seen, (std::vector<std::string>{"1|Primeiro", "2|novo", "9|"}));
+}
+
 TEST_F(SqliteDriverTest, CommentOnlyStatementDoesNothing)
 {
     auto statement = connection->prepare("/* nada a fazer */");
@@ -166,9 +262,9 @@ TEST_F(SqliteDriverTest, SetRolePasswordNeverReachesAnError)
         EXPECT_EQ(e.sql().find("SEGREDO123"), std::string::npos);
         EXPECT_NE(e.message().find("ORA-01979"), std::string::npos);
     }
-    EXPECT_EQ(connection->translate("SET ROLE KORTA_USER IDENTIFIED BY SEGREDO123")
-                  .find("SEGREDO123"),
-              std::string::npos);
+    EXPECT_EQ(
+        connection->translate("SET ROLE KORTA_USER IDENTIFIED BY SEGREDO123").find("SEGREDO123"),
+        std::string::npos);
 }
 
 TEST_F(SqliteDriverTest, RoutinesRegisteredLaterAreFoundAfterRefresh)
@@ -180,8 +276,9 @@ TEST_F(SqliteDriverTest, RoutinesRegisteredLaterAreFoundAfterRefresh)
         },
         nullptr, nullptr);
     connection->refreshRoutines();
-    const auto rows = fetchAll(*connection, "select korta.pkg_teste.dobro(:n) from lote where id = 1",
-                               {{"n", Variant(21)}});
+    const auto rows =
+        fetchAll(*connection, "select korta.pkg_teste.dobro(:n) from lote where id = 1",
+                 {{"n", Variant(21)}});
     EXPECT_EQ(rows[0][0].toInteger(), 42);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The rows a report prints, one record at a time.
+// The rows a report prints, one record at a time (not to be confused with db::DataSource, which
+// tells bound controls of a dataset's changes).
 //
 // The report calls first(), then next() after each record, until eof(). At eof the last
 // record stays current (the classic dataset rule), so a summary band still reads it; an
@@ -19,10 +20,10 @@
 
 namespace report {
 
-class DataSource
+class ReportSource
 {
 public:
-    virtual ~DataSource() = default;
+    virtual ~ReportSource() = default;
 
     virtual void beginRun() {}
     virtual void endRun() noexcept {}

@@ -1,10 +1,10 @@
-#include "report/data/DataSource.h"
+#include "report/data/ReportSource.h"
 
 #include "db/DisplayFormat.h"
 
 namespace report {
 
-std::string DataSource::displayText(std::string_view name) const
+std::string ReportSource::displayText(std::string_view name) const
 {
     const db::Variant v = value(name);
     if (v.type() == db::Variant::Type::Float)
