@@ -177,5 +177,8 @@ bool ErpSession::writeParameters(const QList<QPair<QString, QString>>& params, Q
 
 int ErpSession::pendingParameterRows() const
 {
-    return value("SELECT count(*) FROM korta.korta_session WHERE name LIKE '*BDE*%'").toInt();
+    QString error;
+    const QVariant rows =
+        value("SELECT count(*) FROM korta.korta_session WHERE name LIKE '*BDE*%'", {}, &error);
+    return error.isEmpty() ? rows.toInt() : -1;
 }

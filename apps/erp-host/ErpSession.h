@@ -39,6 +39,7 @@ public:
 
     // Replaces the host's "*BDE*" rows of korta.korta_session by these parameters, in order.
     bool writeParameters(const QList<QPair<QString, QString>>& params, QString* error);
+    // The "*BDE*" rows still in korta.korta_session; -1 when they cannot be counted.
     int pendingParameterRows() const;
 
     // One value of a query (SQLite SQL of the ERP database), or an invalid QVariant.

@@ -169,7 +169,7 @@ void HostWindow::synchronise()
         return;
     }
     log(QStringLiteral("%1 linhas *BDE* gravadas em korta.korta_session").arg(params.size()));
-    m_plugin.dbSync(m_session.native());
+    m_plugin.dbSync(m_session.native(), [this] { return m_session.pendingParameterRows() == 0; });
     log(QStringLiteral("DBSync(NULL, {SQLITE, sessão de %1}, NULL): %2 linhas *BDE* restantes")
             .arg(m_session.user())
             .arg(m_session.pendingParameterRows()));

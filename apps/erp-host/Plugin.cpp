@@ -41,11 +41,12 @@ bool Plugin::load(const QString& path, QString* error)
     return true;
 }
 
-void Plugin::dbSync(void* nativeConnection)
+void Plugin::dbSync(void* nativeConnection, const std::function<bool()>& tookItsRows)
 {
     solcompra_db_handle handle{sizeof(solcompra_db_handle), SOLCOMPRA_DB_SQLITE, nativeConnection};
+    m_synchronised = false;
     m_dbSync(nullptr, &handle, nullptr);
-    m_synchronised = true;
+    m_synchronised = tookItsRows();
 }
 
 void Plugin::openPurchaseRequests(bool modal)

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class Plugin
 {
 public:
@@ -23,7 +25,9 @@ public:
     bool isSynchronised() const { return m_synchronised; }
     QString path() const { return m_path; }
 
-    void dbSync(void* nativeConnection);
+    // DBSync returns nothing and shows its own errors; `tookItsRows` tells whether it read and
+    // deleted the host's session rows, which it does only when it works. Synchronised only then.
+    void dbSync(void* nativeConnection, const std::function<bool()>& tookItsRows);
     void openPurchaseRequests(bool modal);
     // LibExit, then dlclose.
     void exitAndUnload();

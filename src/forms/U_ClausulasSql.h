@@ -6,6 +6,9 @@
 // a line containing MarcadorWhere (everything from it to the ORDER BY marker is the filter
 // part) and a line containing MarcadorOrderBy followed by the order clause (everything from it
 // to the end is the order part). Being comments they never change what the statement does.
+// A marker counts only where it stands as a comment of the statement: the same text inside a
+// text literal (a typed filter value or search word), a quoted name or another comment is
+// data, not a marker.
 //
 // Anything a user typed reaches statement text only through LiteralSql (a text literal with
 // every quote doubled) or after validation as a number or date; a column name only through
@@ -28,7 +31,8 @@ std::string IdentificadorSql(std::string_view nome);
 // `texto` in single quotes, inner single quotes doubled: 'D''Ávila'.
 std::string LiteralSql(std::string_view texto);
 
-// Index of the last line at or after `aPartirDe` that contains `marcador`, or -1.
+// Index of the last line at or after `aPartirDe` in which `marcador` (a block comment) stands
+// as a comment, or -1. Literals, quoted names and comments may span lines.
 int UltimaLinhaCom(const db::SqlLines& sql, std::string_view marcador, int aPartirDe = 0);
 
 // When an order rewrite also appends a WHERE marker line before the order part.

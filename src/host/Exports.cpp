@@ -53,12 +53,16 @@ extern "C" {
 
 SOLCOMPRA_API void DBSync(void*, solcompra_db_handle* database, void*)
 {
-    chamadaDoHost("DBSync", [&] { SincronizaBanco(database); });
+    chamadaDoHost("DBSync", [&] {
+        IniciaSeNaoIniciada();
+        SincronizaBanco(database);
+    });
 }
 
 SOLCOMPRA_API void ex_solicitacao_compra_usuario(void*, unsigned char modal)
 {
     chamadaDoHost("ex_solicitacao_compra_usuario", [&] {
+        IniciaSeNaoIniciada();
         DefineFabricaTelaLotes(criaListaLotes);
         AbreSolicitacaoCompra(modal != 0);
     });

@@ -12,8 +12,8 @@
 #include "lookup/U_DialogosPesquisa.h"
 #include "report/render/Interaction.h"
 #include "ui/core/Application.h"
-#include "ui/dialogs/Dialogs.h"
 #include "ui/core/Form.h"
+#include "ui/dialogs/Dialogs.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -137,6 +137,17 @@ struct LiberaTela
     }
 };
 
+// Frees what a start-up made before it failed, in the order LibExit frees it.
+void desfazInicio()
+{
+    LiberaDialogosPesquisa();
+    LiberaDialogoPesquisaRelatorio();
+    LiberaF_Erro();
+    DataModule_Library = nullptr;
+    g_dataModule.reset();
+    g_aplicacao.reset();
+}
+
 void avisaTelaIndisponivel()
 {
     ui::Dialogs::information(QStringLiteral("A lista de lotes de solicitação de compra ainda "
@@ -183,13 +194,19 @@ void IniciaBiblioteca()
 #ifdef SOL_WITH_ODBC
     db::odbc::registerOdbcDriver();
 #endif
-    if (!ui::Application::instance())
-        g_aplicacao = std::make_unique<ui::Application>();
+    try {
+        if (!ui::Application::instance())
+            g_aplicacao = std::make_unique<ui::Application>();
 
-    CriaDialogosPesquisa();
-    CriaF_Erro();
-    g_dataModule = std::make_unique<TDataModule_Library>();
-    DataModule_Library = g_dataModule.get();
+        CriaDialogosPesquisa();
+        CriaF_Erro();
+        g_dataModule = std::make_unique<TDataModule_Library>();
+        DataModule_Library = g_dataModule.get();
+    } catch (...) {
+        // A half-made library would keep its windows and refuse LibExit: undo it all.
+        desfazInicio();
+        throw;
+    }
     // Dates are shown, typed and bound as dd/mm/yyyy by the platform layer itself; nothing
     // process-wide (the host's locale) is changed for it.
 
@@ -198,6 +215,12 @@ void IniciaBiblioteca()
     report::setInteraction(std::move(hooks));
 
     g_estado = EstadoBiblioteca::Carregada;
+}
+
+void IniciaSeNaoIniciada()
+{
+    if (g_estado == EstadoBiblioteca::NaoIniciada || g_estado == EstadoBiblioteca::Encerrada)
+        IniciaBiblioteca();
 }
 
 void SincronizaBanco(const solcompra_db_handle* database)
@@ -250,8 +273,10 @@ void AbreSolicitacaoCompra(bool modal)
 
 void EncerraBiblioteca()
 {
-    if (g_estado != EstadoBiblioteca::Sincronizada)
-        exigeEstado(EstadoBiblioteca::Carregada, "LibExit");
+    // Nothing is left of a start-up that failed (it undid itself) or of a library already
+    // ended.
+    if (g_estado == EstadoBiblioteca::NaoIniciada || g_estado == EstadoBiblioteca::Encerrada)
+        return;
 
     // F_PesquisaGlobal5Report is left to the application object.
     LiberaDialogosPesquisa();

@@ -1,16 +1,21 @@
 #pragma once
 // The library's life cycle behind its three exported functions.
 //
-//     IniciaBiblioteca();                       // at load: application object, lookup dialogs,
-//                                               // F_Erro, data module
-//     SincronizaBanco(&handle);                 // DBSync
-//     AbreSolicitacaoCompra(true);              // ex_solicitacao_compra_usuario, any number of
-//     times EncerraBiblioteca();                      // LibExit, then what the unloading would
-//     free
+//     IniciaBiblioteca();          // at load: application object, lookup dialogs, F_Erro,
+//                                  // data module
+//     SincronizaBanco(&handle);    // DBSync
+//     AbreSolicitacaoCompra(true); // ex_solicitacao_compra_usuario, any number of times
+//     EncerraBiblioteca();         // LibExit, then what the unloading would free
 //
 // States: not started -> loaded (IniciaBiblioteca) -> synchronised (SincronizaBanco) ->
 // exited (EncerraBiblioteca). A call out of order raises std::logic_error with a message for
-// the host's developer; IniciaBiblioteca may start again after EncerraBiblioteca (tests do).
+// the host's developer. A start-up that fails undoes what it made and raises; the library is
+// then not started, as before.
+//
+// The shared object stays mapped when the host unloads it (Qt keeps pointers into its code),
+// so loading it again runs no start-up: the exported DBSync and ex_solicitacao_compra_usuario
+// first call IniciaSeNaoIniciada, which starts a library that is not started or was exited,
+// and the host gets a fresh one. EncerraBiblioteca on such a library does nothing.
 //
 // Errors propagate to the caller (the exported functions show them). UI thread only.
 
@@ -29,6 +34,8 @@ class Form;
 extern QPointer<ui::Form> F_SolicitacaoCompraLote;
 
 void IniciaBiblioteca();
+// IniciaBiblioteca unless the library is loaded or synchronised.
+void IniciaSeNaoIniciada();
 void SincronizaBanco(const solcompra_db_handle* database);
 void AbreSolicitacaoCompra(bool modal);
 // LibExit: frees three lookup dialogs, F_Erro and the data module (the host's connection stays

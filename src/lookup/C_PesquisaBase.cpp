@@ -7,15 +7,15 @@
 #include "db/DatabaseError.h"
 #include "ui/controls/Bevel.h"
 #include "ui/controls/ComboBox.h"
-#include "ui/grid/DataGrid.h"
 #include "ui/controls/Edit.h"
 #include "ui/controls/MenuItem.h"
-#include "ui/core/ModalResult.h"
 #include "ui/controls/Panel.h"
 #include "ui/controls/PopupMenu.h"
 #include "ui/controls/RadioButton.h"
 #include "ui/controls/SpeedButton.h"
+#include "ui/core/ModalResult.h"
 #include "ui/core/WaitCursor.h"
+#include "ui/grid/DataGrid.h"
 
 #include <QString>
 
@@ -83,15 +83,13 @@ void TrocaCondicaoPesquisa(db::SqlLines& sql, const std::string& condicao)
 void EnvolveSqlPesquisa(db::SqlLines& sql, std::string_view abertura, std::string_view sqlChamador,
                         std::string_view fechamento)
 {
-    // The caller's text stays one line, so its own WHERE and ORDER BY stay inside the
-    // parentheses and a marker inside it (first line excepted) is never taken for ours.
-    std::string umaLinha(sqlChamador);
-    std::replace(umaLinha.begin(), umaLinha.end(), '\n', ' ');
-    std::replace(umaLinha.begin(), umaLinha.end(), '\r', ' ');
+    // The caller's text is one entry, line breaks and all: a "--" comment still ends at its
+    // own line and a literal keeps its breaks. Its own WHERE and ORDER BY stay inside the
+    // parentheses, and our markers come after any of its own.
     sql.beginUpdate();
     sql.clear();
     sql.add(std::string(abertura));
-    sql.add(std::move(umaLinha));
+    sql.add(std::string(sqlChamador));
     sql.add(std::string(fechamento));
     sql.add(std::string(MarcadorWhere));
     sql.add(std::string(MarcadorOrderBy));

@@ -64,8 +64,8 @@ std::string CondicaoPesquisa(std::string_view campo, CaixaPesquisa caixa, std::s
 // marker and `condicao` there. One batch of edits.
 void TrocaCondicaoPesquisa(db::SqlLines& sql, const std::string& condicao);
 
-// Replaces the statement with `abertura`, the caller's statement as one line, `fechamento`,
-// the WHERE marker and the ORDER BY marker.
+// Replaces the statement with `abertura`, the caller's statement as one entry (its line
+// breaks kept), `fechamento`, the WHERE marker and the ORDER BY marker.
 void EnvolveSqlPesquisa(db::SqlLines& sql, std::string_view abertura, std::string_view sqlChamador,
                         std::string_view fechamento);
 

@@ -44,3 +44,8 @@ void LiberaDialogosPesquisa()
     libera(F_PesquisaGlobal2);
     libera(F_PesquisaGlobal5);
 }
+
+void LiberaDialogoPesquisaRelatorio()
+{
+    libera(F_PesquisaGlobal5Report);
+}

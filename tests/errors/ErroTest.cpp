@@ -178,15 +178,22 @@ TEST_F(ErroTest, AnErrorWithoutTextStillSaysSomething)
 
 TEST_F(ErroTest, EnterInTheMemoClosesTheDialogThroughFechar)
 {
-    dialogs.onModal([](ui::Form& f) {
-        auto& erro = dynamic_cast<TF_Erro&>(f);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&erro));
-        ASSERT_TRUE(erro.Memo1->hasFocus());
-        QTest::keyClick(erro.windowHandle(), Qt::Key_Return);
-    });
-    F_Erro->Translate(nullptr, std::runtime_error("qualquer erro"));
-    EXPECT_EQ(F_Erro->modalResult(), ui::mrOk);
-    EXPECT_EQ(F_Erro->Memo1->text(), "qualquer erro"); // Enter closed; it typed nothing
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> teclas[] = {
+        {Qt::Key_Return, Qt::NoModifier},
+        {Qt::Key_Enter, Qt::KeypadModifier}, // the numeric keypad's Enter
+    };
+    for (const auto& [tecla, modificadores] : teclas) {
+        SCOPED_TRACE(tecla == Qt::Key_Return ? "Return" : "keypad Enter");
+        dialogs.onModal([tecla = tecla, modificadores = modificadores](ui::Form& f) {
+            auto& erro = dynamic_cast<TF_Erro&>(f);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&erro));
+            ASSERT_TRUE(erro.Memo1->hasFocus());
+            QTest::keyClick(erro.windowHandle(), tecla, modificadores);
+        });
+        F_Erro->Translate(nullptr, std::runtime_error("qualquer erro"));
+        EXPECT_EQ(F_Erro->modalResult(), ui::mrOk);
+        EXPECT_EQ(F_Erro->Memo1->text(), "qualquer erro"); // Enter closed; it typed nothing
+    }
 }
 
 TEST_F(ErroTest, TheDialogsLook)

@@ -16,6 +16,7 @@
 #include "ui/core/Form.h"
 #include "ui/dialogs/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 
 #include <sqlite3.h>
@@ -373,6 +374,59 @@ TEST_F(BibliotecaTest, LibExitFreesTheLibraryAndLeavesTheHostSessionWorking)
     EXPECT_THROW(SincronizaBanco(&handle), std::logic_error);
 }
 
+// A start-up that failed half-way kept the application object and the dialogs, and LibExit
+// refused to run.
+TEST_F(BibliotecaTest, AFailedStartUpUndoesItselfAndLibExitStillRuns)
+{
+    EncerraBiblioteca();
+    ASSERT_EQ(ui::Application::instance(), nullptr);
+    const auto janelas = QApplication::topLevelWidgets().size();
+    {
+        // The last step fails: the data module's connection cannot take its name.
+        db::Database ocupada("Data_Base");
+        EXPECT_THROW(IniciaBiblioteca(), db::DatabaseError);
+        EXPECT_EQ(ui::Application::instance(), nullptr);
+        EXPECT_EQ(F_PesquisaGlobal, nullptr);
+        EXPECT_EQ(F_PesquisaGlobal2, nullptr);
+        EXPECT_EQ(F_PesquisaGlobal5, nullptr);
+        EXPECT_EQ(F_PesquisaGlobal5Report, nullptr);
+        EXPECT_EQ(F_Erro, nullptr);
+        EXPECT_EQ(DataModule_Library, nullptr);
+        EXPECT_EQ(QApplication::topLevelWidgets().size(), janelas);
+        EXPECT_NE(estadoBiblioteca(), EstadoBiblioteca::Carregada);
+        EXPECT_NO_THROW(EncerraBiblioteca());
+    }
+    // The host's next call starts it again, as a fresh load does.
+    IniciaSeNaoIniciada();
+    EXPECT_EQ(estadoBiblioteca(), EstadoBiblioteca::Carregada);
+    ASSERT_NE(F_Erro, nullptr);
+    SincronizaBanco(&handle);
+    EXPECT_EQ(estadoBiblioteca(), EstadoBiblioteca::Sincronizada);
+}
+
+// After LibExit and a new load the library starts again; a library that runs is left alone.
+TEST_F(BibliotecaTest, AnEndedLibraryStartsAgainForTheNextHostCall)
+{
+    IniciaSeNaoIniciada();
+    SincronizaBanco(&handle);
+    TF_Erro* primeiro = F_Erro;
+    IniciaSeNaoIniciada();
+    EXPECT_EQ(F_Erro, primeiro);
+    EXPECT_EQ(estadoBiblioteca(), EstadoBiblioteca::Sincronizada);
+
+    EncerraBiblioteca();
+    EXPECT_NO_THROW(EncerraBiblioteca()); // nothing left to free
+    IniciaSeNaoIniciada();
+    EXPECT_EQ(estadoBiblioteca(), EstadoBiblioteca::Carregada);
+    EXPECT_NE(F_Erro, nullptr);
+    EXPECT_NE(DataModule_Library, nullptr);
+    EXPECT_THROW(AbreSolicitacaoCompra(false), std::logic_error); // DBSync comes first again
+    givenSessionRow("*BDE*LANGUAGE", "2", 1);
+    SincronizaBanco(&handle);
+    EXPECT_EQ(language(), 2);
+    EXPECT_EQ(sessionRows(), 0);
+}
+
 // --- the shared lookup dialogs
 
 TEST_F(BibliotecaTest, StartUpMakesTheLookupDialogsAndLibExitFreesAllButTheReportOne)
@@ -402,9 +456,9 @@ TEST_F(BibliotecaTest, StartUpMakesTheLookupDialogsAndLibExitFreesAllButTheRepor
     SincronizaBanco(&handle);
     EncerraBiblioteca();
 
-    EXPECT_EQ(destroyed, (std::vector<std::string>{"F_PesquisaGlobal", "F_PesquisaGlobal2",
-                                                   "F_PesquisaGlobal5", "F_Erro",
-                                                   "F_PesquisaGlobal5Report"}));
+    EXPECT_EQ(destroyed,
+              (std::vector<std::string>{"F_PesquisaGlobal", "F_PesquisaGlobal2",
+                                        "F_PesquisaGlobal5", "F_Erro", "F_PesquisaGlobal5Report"}));
     EXPECT_EQ(F_PesquisaGlobal, nullptr);
     EXPECT_EQ(F_PesquisaGlobal2, nullptr);
     EXPECT_EQ(F_PesquisaGlobal5, nullptr);

@@ -1,6 +1,6 @@
 // The real libsolcompra.so, loaded with dlopen and driven as a host ERP drives it: session rows,
 // DBSync, the purchase screen's opening in both modes with the clock check, LibExit, and the
-// host's session afterwards. The library is loaded once per process (it stays mapped), so the
+// host's session afterwards, then a second load. The library stays mapped once loaded, so the
 // whole road is one test.
 //
 // The library's message boxes are real ones here: a timer answers each modal window and
@@ -9,6 +9,7 @@
 #include "solcompra.h"
 
 #include "ErpDatabase.h"
+#include "Plugin.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -203,14 +204,64 @@ TEST(PluginTest, AHostDrivesTheLibraryFromLoadToUnload)
         host.writeRow("*BDE*LANGUAGE", "2", 1);
         EXPECT_EQ(host.rows(), 1);
     }
-    {
-        SCOPED_TRACE("nothing runs after LibExit");
-        NextModal box;
-        dbSync(nullptr, &handle, nullptr);
-        EXPECT_TRUE(box.shown().text.contains("LibExit já foi chamada"))
-            << box.shown().text.toStdString();
-        EXPECT_EQ(host.rows(), 1);
-    }
     EXPECT_EQ(dlclose(lib), 0);
     EXPECT_EQ(sqlite3_get_autocommit(erp.native()), 1);
+
+    {
+        SCOPED_TRACE("loaded again, the library starts afresh");
+        lib = dlopen(SOLCOMPRA_PLUGIN, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(lib, nullptr) << dlerror();
+        dbSync = reinterpret_cast<solcompra_DBSync_fn>(dlsym(lib, "DBSync"));
+        abre = reinterpret_cast<solcompra_ex_solicitacao_compra_usuario_fn>(
+            dlsym(lib, "ex_solicitacao_compra_usuario"));
+        libExit = reinterpret_cast<solcompra_LibExit_fn>(dlsym(lib, "LibExit"));
+        ASSERT_TRUE(dbSync && abre && libExit);
+        {
+            NextModal box;
+            abre(nullptr, 1);
+            EXPECT_TRUE(box.shown().text.contains("DBSync ainda não foi chamada"))
+                << box.shown().text.toStdString();
+        }
+        dbSync(nullptr, &handle, nullptr);
+        EXPECT_EQ(host.rows(), 0); // it took the host's rows
+        host.serverClockAt(localNow());
+        {
+            NextModal box;
+            abre(nullptr, 1);
+            EXPECT_EQ(box.shown().text, kNoScreenYet);
+        }
+        libExit();
+        EXPECT_EQ(dlclose(lib), 0);
+    }
+}
+
+// The demo host called itself synchronised after a DBSync that had failed.
+TEST(PluginTest, TheDemoHostIsSynchronisedOnlyWhenDBSyncWorked)
+{
+    testsupport::ErpDatabase erp;
+    Host host(erp);
+    Plugin plugin;
+    QString error;
+    ASSERT_TRUE(plugin.load(SOLCOMPRA_PLUGIN, &error)) << error.toStdString();
+    const auto tookItsRows = [&] { return host.rows() == 0; };
+
+    host.writeRow("*BDE*LANGUAGE", "1", 1);
+    {
+        NextModal box;
+        plugin.dbSync(nullptr, tookItsRows); // a handle without a connection is refused
+        EXPECT_EQ(box.shown().text, "DBSync: o identificador de conexão não traz a conexão "
+                                    "nativa.");
+    }
+    EXPECT_FALSE(plugin.isSynchronised());
+    plugin.dbSync(erp.native(), tookItsRows);
+    EXPECT_TRUE(plugin.isSynchronised());
+
+    host.writeRow("*BDE*LANGUAGE", "2", 1);
+    {
+        NextModal box;
+        plugin.dbSync(nullptr, tookItsRows);
+        EXPECT_TRUE(box.shown().seen);
+    }
+    EXPECT_FALSE(plugin.isSynchronised()); // a later failure takes the mark away again
+    plugin.exitAndUnload();
 }

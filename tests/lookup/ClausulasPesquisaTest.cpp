@@ -91,18 +91,91 @@ std::vector<std::string> linhas(const db::SqlLines& sql)
 TEST(TrocaCondicaoPesquisa, ReplacesTheConditionBetweenTheMarkers)
 {
     db::SqlLines sql;
-    EnvolveSqlPesquisa(sql, "SELECT * FROM (", "SELECT A\nFROM T\nORDER BY A", ")");
+    // The caller's statement is kept as it was written: line breaks, comments and all.
+    const std::string chamador = "SELECT A -- o código\r\nFROM T\nORDER BY A";
+    EnvolveSqlPesquisa(sql, "SELECT * FROM (", chamador, ")");
     EXPECT_EQ(linhas(sql),
-              (std::vector<std::string>{"SELECT * FROM (", "SELECT A FROM T ORDER BY A", ")",
+              (std::vector<std::string>{"SELECT * FROM (", chamador, ")",
                                         std::string(MarcadorWhere), std::string(MarcadorOrderBy)}));
     TrocaCondicaoPesquisa(sql, "WHERE A = '1'");
     TrocaCondicaoPesquisa(sql, "WHERE A = '2'");
     sql.add("ORDER BY \"A\"");
     TrocaCondicaoPesquisa(sql, "WHERE A = '3'");
+    EXPECT_EQ(linhas(sql), (std::vector<std::string>{
+                               "SELECT * FROM (", chamador, ")", std::string(MarcadorWhere),
+                               "WHERE A = '3'", std::string(MarcadorOrderBy), "ORDER BY \"A\""}));
+}
+
+// --- markers: only where they stand as comments of the statement
+
+const std::string W(MarcadorWhere);
+const std::string O(MarcadorOrderBy);
+
+struct MarcadorCase
+{
+    const char* name;
+    std::vector<std::string> linhas;
+    int linhaWhere;
+    int linhaOrderBy;
+};
+
+class MarcadorTest : public ::testing::TestWithParam<MarcadorCase>
+{
+};
+
+TEST_P(MarcadorTest, OnlyACommentIsAMarker)
+{
+    db::SqlLines sql;
+    for (const std::string& l : GetParam().linhas)
+        sql.add(l);
+    EXPECT_EQ(UltimaLinhaCom(sql, MarcadorWhere, 1), GetParam().linhaWhere);
+    EXPECT_EQ(UltimaLinhaCom(sql, MarcadorOrderBy, 1), GetParam().linhaOrderBy);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, MarcadorTest,
+    ::testing::Values(
+        MarcadorCase{"markers_on_their_own_lines",
+                     {"SELECT * FROM T", W, "WHERE A = 1", O, "ORDER BY A"},
+                     1,
+                     3},
+        MarcadorCase{"markers_after_code_on_the_line",
+                     {"SELECT * FROM T", "WHERE A = 1 " + W, "ORDER BY A " + O},
+                     1,
+                     2},
+        MarcadorCase{"marker_texts_in_filter_values",
+                     {"SELECT * FROM T", W, "WHERE ", "  \"NOME\" = '" + O + "'",
+                      "AND  \"OBS\" LIKE '%x " + W + "%'"},
+                     1,
+                     -1},
+        MarcadorCase{"a_doubled_quote_does_not_end_the_value",
+                     {"SELECT * FROM T", W, "WHERE A = 'D''Ávila " + O + "'"},
+                     1,
+                     -1},
+        MarcadorCase{
+            "a_value_spanning_lines", {"SELECT * FROM T", "WHERE A = 'um", O, "dois'"}, -1, -1},
+        MarcadorCase{
+            "a_quoted_name", {"SELECT *", "FROM (SELECT 1 \"" + W + "\" FROM DUAL)"}, -1, -1},
+        MarcadorCase{"after_a_line_comment", {"SELECT * FROM T", "-- " + W, "WHERE A = 1"}, -1, -1},
+        MarcadorCase{"inside_another_comment", {"SELECT * FROM T /* antes", O + " */", W}, 2, -1},
+        MarcadorCase{"a_line_comment_ends_at_the_line_break_inside_an_entry",
+                     {"SELECT * FROM (", "SELECT A -- " + W + "\nFROM T " + O, ")"},
+                     -1,
+                     1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A filter value holding the ORDER BY marker's text was taken for the marker: the title click
+// cut the filter off and the list could not be filtered again.
+TEST(ReescreveOrdenacao, AMarkerTextInAFilterValueIsKept)
+{
+    db::SqlLines sql;
+    for (const std::string& l :
+         {std::string("SELECT * FROM T"), W, std::string("WHERE "), "  \"NOME\" = '" + O + "'"})
+        sql.add(l);
+    ReescreveOrdenacao(sql, "NOME", "", AcrescentaMarcadorWhere::SeOTextoNaoTemWhere);
     EXPECT_EQ(linhas(sql),
-              (std::vector<std::string>{"SELECT * FROM (", "SELECT A FROM T ORDER BY A", ")",
-                                        std::string(MarcadorWhere), "WHERE A = '3'",
-                                        std::string(MarcadorOrderBy), "ORDER BY \"A\""}));
+              (std::vector<std::string>{"SELECT * FROM T", W, "WHERE ", "  \"NOME\" = '" + O + "'",
+                                        O, "ORDER BY \"NOME\""}));
 }
 
 struct ReordenaCase

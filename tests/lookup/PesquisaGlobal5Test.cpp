@@ -7,14 +7,14 @@
 #include "lookup/U_PesquisaGlobal5.h"
 
 #include "ui/controls/ComboBox.h"
-#include "ui/grid/DataGrid.h"
 #include "ui/controls/Edit.h"
-#include "ui/grid/GridColumn.h"
 #include "ui/controls/MenuItem.h"
-#include "ui/core/ModalResult.h"
 #include "ui/controls/Panel.h"
 #include "ui/controls/RadioButton.h"
 #include "ui/controls/SpeedButton.h"
+#include "ui/core/ModalResult.h"
+#include "ui/grid/DataGrid.h"
+#include "ui/grid/GridColumn.h"
 
 #include <QTimer>
 
@@ -212,6 +212,49 @@ TEST_F(Global5Test, SearchingTwiceReplacesTheCondition)
     EXPECT_EQ(linesStartingWith(dlg->Query, "WHERE "), 1);
     EXPECT_EQ(linesWith(dlg->Query, std::string(MarcadorWhere)), 1);
     EXPECT_EQ(linesWith(dlg->Query, "CENTRAL"), 1);
+}
+
+// The caller's line breaks were replaced by blanks: a "--" comment swallowed the WHERE on the
+// next line, and a literal lost its line break.
+TEST_F(Global5Test, TheCallersStatementIsKeptIntact)
+{
+    const std::string sql = "SELECT CODIGO_ALMOXARIFADO \"Código\", NOME \"Nome\",\n"
+                            "       'linha 1\nlinha 2' \"Texto\"\n"
+                            "FROM KORTA_MAT.ALMOXARIFADO -- only the active ones\n"
+                            "WHERE ATIVO = 1";
+    db::Variant result = open(
+        [this](TF_PesquisaGlobal5& d) {
+            EXPECT_EQ(column(d.Query, "Código"), (std::vector<std::string>{"1", "2", "3"}));
+            EXPECT_EQ(column(d.Query, "Texto").front(), "linha 1\nlinha 2");
+            typeWord(d, "almox");
+            key(d, Qt::Key_F3);
+            EXPECT_EQ(column(d.Query, "Código"), (std::vector<std::string>{"1", "2"}));
+            d.B_Cancela->click();
+        },
+        sql);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(result.isNull());
+}
+
+// A word holding a marker's text became a second marker: the next search left the old marker
+// line behind.
+TEST_F(Global5Test, AWordHoldingAMarkerTextIsOnlyAWord)
+{
+    open([this](TF_PesquisaGlobal5& d) {
+        d.RadioIdentico->setChecked(true);
+        typeWord(d, "/* Clausula WHERE */");
+        key(d, Qt::Key_F3);
+        EXPECT_EQ(rows(), 0);
+        typeWord(d, "Almox");
+        key(d, Qt::Key_F3);
+        EXPECT_EQ(rows(), 2);
+        clickTitle(*d.DBGrid1, 1);
+        EXPECT_EQ(column(d.Query, "Código"), (std::vector<std::string>{"1", "2"}));
+        d.B_Cancela->click();
+    });
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(linesWith(dlg->Query, std::string(MarcadorWhere)), 1);
+    EXPECT_EQ(linesStartingWith(dlg->Query, "WHERE "), 1);
 }
 
 TEST_F(Global5Test, ATitleClickOrdersAscendingAndKeepsTheSearch)

@@ -5,6 +5,7 @@
 
 #include "db/DataSource.h"
 #include "db/Query.h"
+#include "report/render/Renderer.h"
 #include "ui/grid/BandedTableView.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/grid/Grid.h"
@@ -12,6 +13,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -327,6 +329,52 @@ TEST_F(ListagemTest, TheDefaultFrameHasTheTitleLogoAndFooter)
     EXPECT_EQ(lines.back(), " KORTA - Sistemas Corporativos Emissão: 15/03/2023 12:00 Página: 1");
     const report::TextItem& title = reporttest::textItem(doc.pages[0], "Título do Relatório");
     EXPECT_NEAR(title.rect.right(), 200, 0.3); // against the right margin (210 - 10 mm)
+}
+
+// The demo's batch listing printed a long description over the date column next to it.
+TEST_F(ListagemTest, ALongValueStaysInsideItsColumn)
+{
+    const std::string longo = "SERVIÇOS E MATERIAIS DA OS 7001 - PRENSA PH-02";
+    TF_Listagem5 rel;
+    rel.CriaRelatorio(dataGrid({{"NOME", "Descrição", 90}, {"DATA", "Data", 80}}));
+    const auto pagina = [&](const std::string& nome) {
+        exec("UPDATE main.LISTAGEM SET NOME = '" + nome + "' WHERE CODIGO = 7");
+        query.close();
+        query.open();
+        const report::Document doc = rel.layout();
+        EXPECT_EQ(doc.pageCount(), 1);
+        return doc.pages.at(0);
+    };
+    constexpr double kDpi = 150;
+    const auto desenha = [&](const report::Page& page) {
+        QImage image(qRound(page.size.width() / 25.4 * kDpi),
+                     qRound(page.size.height() / 25.4 * kDpi), QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(kDpi / 0.0254));
+        image.setDotsPerMeterY(qRound(kDpi / 0.0254));
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        report::Renderer::paintPage(painter, page);
+        return image;
+    };
+    const auto pixels = [&](double mm) { return qRound(mm / 25.4 * kDpi); };
+
+    const report::Page comLongo = pagina(longo);
+    const report::Page comCurto = pagina("X");
+    const report::TextItem& descricao = reporttest::textItem(comLongo, longo);
+    const report::TextItem& data = reporttest::textItem(comLongo, "15/03/2023");
+    ASSERT_LT(descricao.rect.right(), data.rect.left());
+    const QImage imagemLonga = desenha(comLongo);
+    const QImage imagemCurta = desenha(comCurto);
+
+    // From the description's right edge to the end of the date: the same pixels whatever the
+    // description holds.
+    const QRect depois(QPoint(pixels(descricao.rect.right()) + 1, pixels(descricao.rect.top())),
+                       QPoint(pixels(data.rect.right()) + 2, pixels(descricao.rect.bottom())));
+    EXPECT_EQ(imagemLonga.copy(depois), imagemCurta.copy(depois));
+    // and the description itself was drawn up to its edge.
+    const QRect dentro(QPoint(pixels(descricao.rect.left() + 10), pixels(descricao.rect.top())),
+                       QPoint(pixels(descricao.rect.right()) - 1, pixels(descricao.rect.bottom())));
+    EXPECT_NE(imagemLonga.copy(dentro), imagemCurta.copy(dentro));
 }
 
 } // namespace

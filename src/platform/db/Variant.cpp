@@ -41,13 +41,17 @@ bool parseFloat(std::string_view text, double& out)
     return ec == std::errc() && ptr == s.data() + s.size() && std::isfinite(out);
 }
 
+// to_chars and from_chars ignore the process's locale, which a Qt host sets from the desktop
+// (a pt_BR one writes "1,5" through printf).
 std::string formatFloat(double v)
 {
     if (v == std::floor(v) && std::fabs(v) < 1e15)
         return std::to_string(static_cast<long long>(v));
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    return buf;
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+    if (ec != std::errc())
+        throw ConversionError("a float value could not be written as text");
+    return std::string(buf, end);
 }
 
 // Days from 0001-01-01 (proleptic Gregorian) for the civil date; Howard Hinnant's algorithm.

@@ -25,6 +25,9 @@ struct TextItem
     QFont font;
     Alignment alignment = Alignment::Left;
     QColor color = Qt::black;
+    // Drawn only inside the rectangle's width, as a text that does not size itself prints:
+    // a long value never runs into the next column.
+    bool clip = false;
 };
 
 struct LineItem

@@ -88,6 +88,7 @@ void TextElement::buildText(detail::BandBuilder& builder, const std::string& tex
         item.font = m_font;
         item.alignment = m_alignment;
         item.color = m_color;
+        item.clip = !m_autoSize;
         builder.add(std::move(item), pageCountPattern);
     }
     if (m_stretch && height > box.height())

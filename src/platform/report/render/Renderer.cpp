@@ -63,8 +63,18 @@ public:
             return;
         m_painter.setFont(detail::TextMeasurer::printFont(item.font));
         m_painter.setPen(item.color);
-        m_painter.drawText(map(item.rect), textFlags(item.alignment),
-                           QString::fromStdString(item.text));
+        const QRectF box = map(item.rect);
+        if (item.clip) {
+            // Only the width is bounded: a line's box is its font's height, and accents and
+            // descenders may reach past it.
+            m_painter.save();
+            m_painter.setClipRect(
+                QRectF(box.left(), box.top() - box.height(), box.width(), box.height() * 3),
+                Qt::IntersectClip);
+        }
+        m_painter.drawText(box, textFlags(item.alignment), QString::fromStdString(item.text));
+        if (item.clip)
+            m_painter.restore();
     }
 
     void operator()(const LineItem& item)
