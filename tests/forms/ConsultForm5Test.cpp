@@ -9,15 +9,15 @@
 
 #include "db/DataSource.h"
 #include "db/Query.h"
-#include "ui/core/Application.h"
-#include "ui/grid/DataGrid.h"
 #include "ui/controls/Edit.h"
-#include "ui/i18n/LangDispatcher.h"
-#include "ui/dialogs/PrintDialog.h"
-#include "ui/dialogs/ScriptedDialogs.h"
 #include "ui/controls/SpeedButton.h"
 #include "ui/controls/ToolBar.h"
+#include "ui/core/Application.h"
 #include "ui/core/WaitCursor.h"
+#include "ui/dialogs/PrintDialog.h"
+#include "ui/dialogs/ScriptedDialogs.h"
+#include "ui/grid/DataGrid.h"
+#include "ui/i18n/LangDispatcher.h"
 
 #include <QHeaderView>
 #include <QPrinter>
@@ -155,7 +155,7 @@ TEST_F(ConsultForm5Test, LocalizarTakesTheTypedTextBeforeTheScreenRequeries)
 
 TEST_F(ConsultForm5Test, TitleClicksAppendTheWhereMarkerOnlyWithoutAnOrderByMarker)
 {
-    for (const listateste::CasoTitulo& c : listateste::casosCliqueTitulo(kHead, kFrom)) {
+    for (const listateste::CasoTitulo& c : listateste::casosCliqueTitulo(kHead, kFrom, true)) {
         SCOPED_TRACE(c.nome);
         tela->usaSql(c.sql);
         tela->Q_Lotes.open();

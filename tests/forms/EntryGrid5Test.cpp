@@ -9,18 +9,18 @@
 #include "report/layout/Document.h"
 #include "report/render/Interaction.h"
 #include "report/render/PreviewDialog.h"
-#include "ui/core/Application.h"
-#include "ui/dialogs/Dialogs.h"
 #include "ui/controls/Edit.h"
-#include "ui/grid/Grid.h"
-#include "ui/grid/GridColumn.h"
-#include "ui/i18n/LangDispatcher.h"
 #include "ui/controls/MenuItem.h"
 #include "ui/controls/PopupMenu.h"
-#include "ui/dialogs/ScriptedDialogs.h"
-#include "ui/grid/TableView.h"
 #include "ui/controls/ToolBar.h"
+#include "ui/core/Application.h"
 #include "ui/core/WaitCursor.h"
+#include "ui/dialogs/Dialogs.h"
+#include "ui/dialogs/ScriptedDialogs.h"
+#include "ui/grid/Grid.h"
+#include "ui/grid/GridColumn.h"
+#include "ui/grid/TableView.h"
+#include "ui/i18n/LangDispatcher.h"
 
 #include <QHeaderView>
 
@@ -246,7 +246,7 @@ TEST_F(EntryGrid5Test, TitleClicksRewriteOnlyTheOrderPartAndReorderTheRows)
                              "DATA_SOLICITACAO, CODIGO_EMPRESA";
     const std::string from = "  FROM korta_mat.SOLICITACAO_LOTE";
     threeBatches();
-    for (const listateste::CasoTitulo& c : listateste::casosCliqueTitulo(head, from)) {
+    for (const listateste::CasoTitulo& c : listateste::casosCliqueTitulo(head, from, false)) {
         SCOPED_TRACE(c.nome);
         TF_ListaLotes* f = newList();
         f->usaSql(c.sql);

@@ -103,7 +103,9 @@ inline void givenLote(const testsupport::ErpDatabase& erp, int id, const std::st
 // How title clicks rewrite a list's statement, for every form that orders its grid by them:
 // the statement before, and after a click on DESCRICAO (a click on DATA_SOLICITACAO then
 // changes only the last line). `head` selects ID_SOLICITACAO_LOTE, DESCRICAO and
-// DATA_SOLICITACAO in that order; `from` names SOLICITACAO_LOTE.
+// DATA_SOLICITACAO in that order; `from` names SOLICITACAO_LOTE. The two forms differ in one
+// rule: without an ORDER BY marker the consultation form appends a WHERE marker line
+// (`whereSemOrderBy`), the list form only when the text has no WHERE at all.
 struct CasoTitulo
 {
     const char* nome;
@@ -111,16 +113,19 @@ struct CasoTitulo
     std::vector<std::string> primeiro;
 };
 
-inline std::vector<CasoTitulo> casosCliqueTitulo(const std::string& head, const std::string& from)
+inline std::vector<CasoTitulo> casosCliqueTitulo(const std::string& head, const std::string& from,
+                                                 bool whereSemOrderBy)
 {
     const std::string where(MarcadorWhere), order(MarcadorOrderBy);
+    std::vector<std::string> soWhere = {head, from, where};
+    if (whereSemOrderBy)
+        soWhere.push_back(where);
+    soWhere.insert(soWhere.end(), {order, "ORDER BY \"DESCRICAO\""});
     return {
         {"statement without markers gets both at its end",
          {head, from},
          {head, from, where, order, "ORDER BY \"DESCRICAO\""}},
-        {"a WHERE marker without an ORDER BY marker gets one more",
-         {head, from, where},
-         {head, from, where, where, order, "ORDER BY \"DESCRICAO\""}},
+        {"a WHERE marker without an ORDER BY marker", {head, from, where}, soWhere},
         {"both markers: only the order lines change",
          {head, from, where, order, "ORDER BY 1"},
          {head, from, where, order, "ORDER BY \"DESCRICAO\""}},
