@@ -4,7 +4,7 @@
 
 #include "forms/C_Global_Form5.h"
 #include "forms/C_Single_Form5.h"
-#include "ui/Application.h"
+#include "ui/core/Application.h"
 
 namespace {
 

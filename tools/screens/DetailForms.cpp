@@ -9,9 +9,9 @@
 #include "db/DataSource.h"
 #include "db/Query.h"
 #include "db/UpdateSql.h"
-#include "ui/Application.h"
-#include "ui/DataEdit.h"
-#include "ui/Label.h"
+#include "ui/core/Application.h"
+#include "ui/data/DataEdit.h"
+#include "ui/controls/Label.h"
 
 #include <QPalette>
 

@@ -7,7 +7,7 @@
 
 #include "db/DatabaseError.h"
 #include "db/Query.h"
-#include "ui/Application.h"
+#include "ui/core/Application.h"
 
 #include <string>
 

@@ -9,10 +9,10 @@
 
 #include "db/DataSource.h"
 #include "db/Query.h"
-#include "ui/Application.h"
-#include "ui/DataComboBox.h"
-#include "ui/DataGrid.h"
-#include "ui/GridColumn.h"
+#include "ui/core/Application.h"
+#include "ui/data/DataComboBox.h"
+#include "ui/grid/DataGrid.h"
+#include "ui/grid/GridColumn.h"
 
 #include <QStringList>
 

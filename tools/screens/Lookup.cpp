@@ -7,13 +7,13 @@
 #include "lookup/U_PesquisaGlobal2.h"
 #include "lookup/U_PesquisaGlobal5.h"
 #include "lookup/U_PesquisaGlobal5Report.h"
-#include "ui/Application.h"
-#include "ui/CheckBox.h"
-#include "ui/ComboBox.h"
-#include "ui/DataGrid.h"
-#include "ui/Edit.h"
-#include "ui/GridColumn.h"
-#include "ui/SpeedButton.h"
+#include "ui/core/Application.h"
+#include "ui/controls/CheckBox.h"
+#include "ui/controls/ComboBox.h"
+#include "ui/grid/DataGrid.h"
+#include "ui/controls/Edit.h"
+#include "ui/grid/GridColumn.h"
+#include "ui/controls/SpeedButton.h"
 
 namespace {
 

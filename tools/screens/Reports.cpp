@@ -7,9 +7,9 @@
 
 #include "db/DataSource.h"
 #include "db/Query.h"
-#include "ui/BandedTableView.h"
-#include "ui/Grid.h"
-#include "ui/TableView.h"
+#include "ui/grid/BandedTableView.h"
+#include "ui/grid/Grid.h"
+#include "ui/grid/TableView.h"
 
 #include <string>
 

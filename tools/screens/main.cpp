@@ -11,8 +11,8 @@
 
 #include "erpdb.h"
 #include "host/U_Biblioteca.h"
-#include "ui/Application.h"
-#include "ui/Form.h"
+#include "ui/core/Application.h"
+#include "ui/core/Form.h"
 
 #include <QApplication>
 #include <QDir>
