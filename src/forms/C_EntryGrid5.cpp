@@ -11,6 +11,7 @@
 
 #include "ui/core/Application.h"
 #include "ui/grid/BandedTableView.h"
+#include "ui/controls/ToolAction.h"
 #include "ui/controls/Bevel.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/grid/Grid.h"
@@ -177,12 +178,14 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget* owner, std::string name, std::vector<std::
     B_Filtro->onClick = [this](ui::Component& s) { B_FiltroClick(s); };
     B_Print->onClick = [this](ui::Component& s) { B_PrintClick(s); };
     B_Sair->onClick = [this](ui::Component& s) { B_SairClick(s); };
-    Novo1->onClick = [this](ui::Component& s) { Novo1Click(s); };
-    Altera1->onClick = [this](ui::Component& s) { Altera1Click(s); };
-    Exclui1->onClick = [this](ui::Component& s) { Exclui1Click(s); };
-    Filtro1->onClick = [this](ui::Component& s) { Filtro1Click(s); };
-    Imprime1->onClick = [this](ui::Component& s) { Imprime1Click(s); };
-    Sair1->onClick = [this](ui::Component& s) { Sair1Click(s); };
+    // Each item follows its button's enabled state and runs its handler, which clicks the
+    // button.
+    new ui::ToolAction(*B_Novo, *Novo1, [this](ui::Component& s) { Novo1Click(s); });
+    new ui::ToolAction(*B_Altera, *Altera1, [this](ui::Component& s) { Altera1Click(s); });
+    new ui::ToolAction(*B_Exclui, *Exclui1, [this](ui::Component& s) { Exclui1Click(s); });
+    new ui::ToolAction(*B_Filtro, *Filtro1, [this](ui::Component& s) { Filtro1Click(s); });
+    new ui::ToolAction(*B_Print, *Imprime1, [this](ui::Component& s) { Imprime1Click(s); });
+    new ui::ToolAction(*B_Sair, *Sair1, [this](ui::Component& s) { Sair1Click(s); });
     MainTable.afterOpen = [this](db::Query& q) { MainTableAfterOpen(q); };
     MainTable.afterPost = [this](db::Query& q) { MainTableAfterPost(q); };
     MainTable.afterDelete = [this](db::Query& q) { MainTableAfterDelete(q); };
@@ -321,10 +324,6 @@ void TF_EntryGrid5::Ativa_Desativa_Botoes()
         B_Exclui->setEnabled(linhas);
     if (!B_Print->isHidden())
         B_Print->setEnabled(linhas);
-    Novo1->setEnabled(B_Novo->isEnabled());
-    Altera1->setEnabled(B_Altera->isEnabled());
-    Exclui1->setEnabled(B_Exclui->isEnabled());
-    Imprime1->setEnabled(B_Print->isEnabled());
 }
 
 void TF_EntryGrid5::CliqueTitulo(ui::DataGrid& sender, ui::GridColumn& Column)

@@ -17,7 +17,8 @@
 //   6. sets Grid, cxGridTV or cxGridBandTV to make Imprime print a listing of it, or hides
 //      B_Print.
 //
-// Every popup menu item only clicks its button, so binding a button changes its shortcut too.
+// Every popup menu item only clicks its button, so binding a button changes its shortcut too,
+// and is enabled exactly when its button is (one ui::ToolAction per pair).
 // Handlers are virtual and bound in the constructor. Key preview is off: the Enter rule
 // (TDBGrid the only class that keeps Enter) only sees keys that reach the form itself.
 //

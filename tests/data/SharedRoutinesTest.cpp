@@ -1,9 +1,7 @@
+#include "CompanyLogo.h"
 #include "ErpDatabase.h"
 #include "data/U_Rotinas.h"
 #include "db/DatabaseError.h"
-
-#include <QBuffer>
-#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -133,17 +131,7 @@ TEST_F(SharedRoutinesTest, CompanyLogo)
     exec("SELECT \"korta.pkg_korta.set_empresa\"(1)");
     EXPECT_FALSE(LogotipoEmpresa().has_value());
 
-    QImage picture(8, 4, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    db::Query update;
-    update.setDatabaseName("Data_Base");
-    update.setSql("update korta_fis.empresa set logotipo = :logo where codigo_empresa = 1");
-    update.paramByName("logo").setAsBlob(db::Blob(png.begin(), png.end()));
-    update.execSql();
+    testsupport::givenCompanyLogo(1, QSize(8, 4), Qt::red);
     const auto logo = LogotipoEmpresa();
     ASSERT_TRUE(logo.has_value());
     EXPECT_EQ(logo->size(), QSize(8, 4));

@@ -1,6 +1,7 @@
 #include "forms/C_Global_Form5.h"
 #include "forms/C_Single_Form5.h"
 
+#include "RawSqlite.h"
 #include "TempDir.h"
 #include "db/DataSource.h"
 #include "db/Database.h"
@@ -266,11 +267,8 @@ protected:
     {
         BaseFormTest::SetUp();
         ASSERT_EQ(sqlite3_open(dir.file("grade.db").c_str(), &handle), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(handle,
-                               "CREATE TABLE ITEM (A INTEGER, B TEXT, C REAL);"
-                               "INSERT INTO ITEM VALUES (1, 'um', 1.5), (2, 'dois', 2.5);",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
+        testsupport::exec(handle, "CREATE TABLE ITEM (A INTEGER, B TEXT, C REAL);"
+                                  "INSERT INTO ITEM VALUES (1, 'um', 1.5), (2, 'dois', 2.5);");
         database = std::make_unique<db::Database>("Data_Base");
         database->adoptHandle(handle, "SQLITE");
         query = std::make_unique<db::Query>("MainTable");

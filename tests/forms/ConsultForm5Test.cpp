@@ -9,15 +9,15 @@
 
 #include "db/DataSource.h"
 #include "db/Query.h"
-#include "ui/core/Application.h"
-#include "ui/grid/DataGrid.h"
 #include "ui/controls/Edit.h"
-#include "ui/i18n/LangDispatcher.h"
-#include "ui/dialogs/PrintDialog.h"
-#include "ui/dialogs/ScriptedDialogs.h"
 #include "ui/controls/SpeedButton.h"
 #include "ui/controls/ToolBar.h"
+#include "ui/core/Application.h"
 #include "ui/core/WaitCursor.h"
+#include "ui/dialogs/PrintDialog.h"
+#include "ui/dialogs/ScriptedDialogs.h"
+#include "ui/grid/DataGrid.h"
+#include "ui/i18n/LangDispatcher.h"
 
 #include <QHeaderView>
 #include <QPrinter>
@@ -155,25 +155,7 @@ TEST_F(ConsultForm5Test, LocalizarTakesTheTypedTextBeforeTheScreenRequeries)
 
 TEST_F(ConsultForm5Test, TitleClicksAppendTheWhereMarkerOnlyWithoutAnOrderByMarker)
 {
-    const std::string where(MarcadorWhere), order(MarcadorOrderBy);
-    struct Caso
-    {
-        const char* nome;
-        std::vector<std::string> sql;
-        std::vector<std::string> primeiro; // after a click on DESCRICAO
-    };
-    const Caso casos[] = {
-        {"statement without markers",
-         {kHead, kFrom},
-         {kHead, kFrom, where, order, "ORDER BY \"DESCRICAO\""}},
-        {"a WHERE marker without an ORDER BY marker gets one more",
-         {kHead, kFrom, where},
-         {kHead, kFrom, where, where, order, "ORDER BY \"DESCRICAO\""}},
-        {"both markers: only the order lines change",
-         {kHead, kFrom, where, order, "ORDER BY 1"},
-         {kHead, kFrom, where, order, "ORDER BY \"DESCRICAO\""}},
-    };
-    for (const Caso& c : casos) {
+    for (const listateste::CasoTitulo& c : listateste::casosCliqueTitulo(kHead, kFrom, true)) {
         SCOPED_TRACE(c.nome);
         tela->usaSql(c.sql);
         tela->Q_Lotes.open();

@@ -125,21 +125,9 @@ protected:
     // The database as another session sees it: only what was committed.
     std::vector<std::string> gravado()
     {
-        erpdb_session* outra = erp.open("TESTE");
-        std::vector<std::string> linhas;
-        char* erro = nullptr;
-        const int rc = sqlite3_exec(
-            static_cast<sqlite3*>(erpdb_native(outra)),
-            "SELECT CODIGO_UNIDADE_MEDIDA || '=' || DESCRICAO FROM korta_mat.UNIDADE_MEDIDA "
-            "ORDER BY 1",
-            [](void* out, int, char** values, char**) {
-                static_cast<std::vector<std::string>*>(out)->push_back(values[0]);
-                return 0;
-            },
-            &linhas, &erro);
-        EXPECT_EQ(rc, SQLITE_OK) << (erro ? erro : "");
-        sqlite3_free(erro);
-        return linhas;
+        return erp.rows("SELECT CODIGO_UNIDADE_MEDIDA || '=' || DESCRICAO "
+                        "FROM korta_mat.UNIDADE_MEDIDA ORDER BY 1",
+                        erp.open("TESTE"));
     }
     static std::vector<std::string> inicial() { return {"AA=Zona", "KG=Quilograma", "UN=Unidade"}; }
 

@@ -9,18 +9,18 @@
 #include "report/layout/Document.h"
 #include "report/render/Interaction.h"
 #include "report/render/PreviewDialog.h"
-#include "ui/core/Application.h"
-#include "ui/dialogs/Dialogs.h"
 #include "ui/controls/Edit.h"
-#include "ui/grid/Grid.h"
-#include "ui/grid/GridColumn.h"
-#include "ui/i18n/LangDispatcher.h"
 #include "ui/controls/MenuItem.h"
 #include "ui/controls/PopupMenu.h"
-#include "ui/dialogs/ScriptedDialogs.h"
-#include "ui/grid/TableView.h"
 #include "ui/controls/ToolBar.h"
+#include "ui/core/Application.h"
 #include "ui/core/WaitCursor.h"
+#include "ui/dialogs/Dialogs.h"
+#include "ui/dialogs/ScriptedDialogs.h"
+#include "ui/grid/Grid.h"
+#include "ui/grid/GridColumn.h"
+#include "ui/grid/TableView.h"
+#include "ui/i18n/LangDispatcher.h"
 
 #include <QHeaderView>
 
@@ -245,23 +245,8 @@ TEST_F(EntryGrid5Test, TitleClicksRewriteOnlyTheOrderPartAndReorderTheRows)
     const std::string head = "SELECT /*prg# 9100*/ ID_SOLICITACAO_LOTE, DESCRICAO, "
                              "DATA_SOLICITACAO, CODIGO_EMPRESA";
     const std::string from = "  FROM korta_mat.SOLICITACAO_LOTE";
-    const std::string where(MarcadorWhere), order(MarcadorOrderBy);
-    struct Caso
-    {
-        const char* nome;
-        std::vector<std::string> sql;
-        std::vector<std::string> primeiro; // after a click on DESCRICAO
-    };
-    const Caso casos[] = {
-        {"statement without markers gets both at its end",
-         {head, from},
-         {head, from, where, order, "ORDER BY \"DESCRICAO\""}},
-        {"statement with markers keeps its WHERE marker",
-         {head, from, where, "WHERE ID_SOLICITACAO_LOTE > 0", order, "ORDER BY 1"},
-         {head, from, where, "WHERE ID_SOLICITACAO_LOTE > 0", order, "ORDER BY \"DESCRICAO\""}},
-    };
     threeBatches();
-    for (const Caso& c : casos) {
+    for (const listateste::CasoTitulo& c : listateste::casosCliqueTitulo(head, from, false)) {
         SCOPED_TRACE(c.nome);
         TF_ListaLotes* f = newList();
         f->usaSql(c.sql);

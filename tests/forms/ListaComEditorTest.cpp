@@ -155,18 +155,9 @@ protected:
     // The database as another session sees it: only what was committed.
     std::vector<std::string> gravado()
     {
-        erpdb_session* outra = erp.open("TESTE");
-        std::vector<std::string> out;
-        sqlite3_exec(
-            static_cast<sqlite3*>(erpdb_native(outra)),
-            "SELECT CODIGO_UNIDADE_MEDIDA || '=' || DESCRICAO FROM korta_mat.UNIDADE_MEDIDA "
-            "ORDER BY 1",
-            [](void* o, int, char** v, char**) {
-                static_cast<std::vector<std::string>*>(o)->push_back(v[0]);
-                return 0;
-            },
-            &out, nullptr);
-        return out;
+        return erp.rows("SELECT CODIGO_UNIDADE_MEDIDA || '=' || DESCRICAO "
+                        "FROM korta_mat.UNIDADE_MEDIDA ORDER BY 1",
+                        erp.open("TESTE"));
     }
 
     ui::Application app;

@@ -4,11 +4,12 @@
 // appends a row, and counters for the commands a derived screen implements.
 
 #include "forms/C_EntryGrid5.h"
+#include "forms/U_ClausulasSql.h"
 
 #include "ErpDatabase.h"
 #include "db/Query.h"
-#include "ui/grid/DataGrid.h"
 #include "ui/controls/SpeedButton.h"
+#include "ui/grid/DataGrid.h"
 
 #include <QTest>
 #include <QWindow>
@@ -97,6 +98,41 @@ inline void givenLote(const testsupport::ErpDatabase& erp, int id, const std::st
              " DATA_SOLICITACAO, DESCRICAO) VALUES (" +
              std::to_string(id) + ", " + std::to_string(empresa) + ", " +
              std::to_string(db::encodeDate(ano, mes, dia)) + ", '" + texto + "')");
+}
+
+// How title clicks rewrite a list's statement, for every form that orders its grid by them:
+// the statement before, and after a click on DESCRICAO (a click on DATA_SOLICITACAO then
+// changes only the last line). `head` selects ID_SOLICITACAO_LOTE, DESCRICAO and
+// DATA_SOLICITACAO in that order; `from` names SOLICITACAO_LOTE. The two forms differ in one
+// rule: without an ORDER BY marker the consultation form appends a WHERE marker line
+// (`whereSemOrderBy`), the list form only when the text has no WHERE at all.
+struct CasoTitulo
+{
+    const char* nome;
+    std::vector<std::string> sql;
+    std::vector<std::string> primeiro;
+};
+
+inline std::vector<CasoTitulo> casosCliqueTitulo(const std::string& head, const std::string& from,
+                                                 bool whereSemOrderBy)
+{
+    const std::string where(MarcadorWhere), order(MarcadorOrderBy);
+    std::vector<std::string> soWhere = {head, from, where};
+    if (whereSemOrderBy)
+        soWhere.push_back(where);
+    soWhere.insert(soWhere.end(), {order, "ORDER BY \"DESCRICAO\""});
+    return {
+        {"statement without markers gets both at its end",
+         {head, from},
+         {head, from, where, order, "ORDER BY \"DESCRICAO\""}},
+        {"a WHERE marker without an ORDER BY marker", {head, from, where}, soWhere},
+        {"both markers: only the order lines change",
+         {head, from, where, order, "ORDER BY 1"},
+         {head, from, where, order, "ORDER BY \"DESCRICAO\""}},
+        {"statement with markers keeps its WHERE marker",
+         {head, from, where, "WHERE ID_SOLICITACAO_LOTE > 0", order, "ORDER BY 1"},
+         {head, from, where, "WHERE ID_SOLICITACAO_LOTE > 0", order, "ORDER BY \"DESCRICAO\""}},
+    };
 }
 
 inline void showActive(ui::Form& form)

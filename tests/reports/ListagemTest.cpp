@@ -1,3 +1,4 @@
+#include "CompanyLogo.h"
 #include "ErpDatabase.h"
 #include "ReportTestSupport.h"
 #include "TempDir.h"
@@ -11,7 +12,6 @@
 #include "ui/grid/Grid.h"
 #include "ui/grid/TableView.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 
@@ -74,17 +74,7 @@ protected:
         exec("INSERT OR IGNORE INTO korta.usuario_empresa (username, codigo_empresa)"
              " VALUES ('TESTE', 1)");
         exec("SELECT \"korta.pkg_korta.set_empresa\"(1)");
-        QImage picture(20, 10, QImage::Format_RGB32);
-        picture.fill(color);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
-        db::Query update;
-        update.setDatabaseName("Data_Base");
-        update.setSql("update korta_fis.empresa set logotipo = :logo where codigo_empresa = 1");
-        update.paramByName("logo").setAsBlob(db::Blob(png.begin(), png.end()));
-        update.execSql();
+        testsupport::givenCompanyLogo(1, QSize(20, 10), color);
     }
 
     // The captions printed in the column header, left to right.

@@ -7,6 +7,7 @@
 //
 // exec() runs SQLite SQL on the session and fails the test with the engine's message.
 
+#include "RawSqlite.h"
 #include "TempDir.h"
 #include "db/Database.h"
 #include "db/sqlite/SqliteDriver.h"
@@ -77,6 +78,15 @@ public:
             << erpdb_errmsg(m_session) << "\n" << sqliteSql;
     }
 
+    // Every row of a SQLite query as "a|b|c" (NULL as "NULL"), on `session` (the test's own
+    // when null). Another session sees only what was committed.
+    std::vector<std::string> rows(const std::string& sqliteSql,
+                                  erpdb_session* session = nullptr) const
+    {
+        return testsupport::rows(static_cast<sqlite3*>(erpdb_native(session ? session : m_session)),
+                                 sqliteSql);
+    }
+
 private:
     TempDir m_dir;
     std::string m_rolePassword;
@@ -90,6 +100,7 @@ protected:
     void SetUp() override { base.adoptHandle(erp.native(), "SQLITE"); }
 
     void exec(const std::string& sqliteSql) const { erp.exec(sqliteSql); }
+    std::vector<std::string> rows(const std::string& sqliteSql) const { return erp.rows(sqliteSql); }
 
     ErpDatabase erp;
     db::Database base{"Data_Base", "SQLITE"};

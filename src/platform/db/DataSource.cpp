@@ -10,6 +10,16 @@ DataSourceObserver::~DataSourceObserver()
         m_source->removeObserver(this);
 }
 
+void DataSourceObserver::setDataSource(DataSource* source)
+{
+    if (source == m_source)
+        return;
+    if (m_source)
+        m_source->removeObserver(this);
+    if (source)
+        source->addObserver(this);
+}
+
 DataSource::DataSource(std::string name) : m_name(std::move(name)) {}
 
 DataSource::~DataSource()

@@ -53,6 +53,9 @@ public:
     DataSourceObserver& operator=(const DataSourceObserver&) = delete;
 
     DataSource* dataSource() const { return m_source; }
+    // Leaves the current source and joins `source` (nullptr: none). The destructor leaves too,
+    // so an observer never outlives its registration.
+    void setDataSource(DataSource* source);
 
 protected:
     friend class DataSource;

@@ -17,9 +17,9 @@
 // next() reads one more when it passes the last fetched row, last()/append()/fetchAll() read
 // the rest. recordCount() counts rows fetched so far (and rows inserted, not rows deleted).
 // An open result keeps showing the rows as they were at open where the driver promises it (the
-// sqlite driver reads a result to its end before its connection writes). eof() is true on an empty dataset and after next() or
-// last() found no further row; bof() after open(), first() and a prior() that found no earlier row.
-// recNo() is 1-based (0 when empty).
+// sqlite driver reads a result to its end before its connection writes). eof() is true on an empty
+// dataset and after next() or last() found no further row; bof() after open(), first() and a
+// prior() that found no earlier row. recNo() is 1-based (0 when empty).
 //
 // States (state()): Inactive -> open -> Browse; edit() -> Edit; insert()/append() -> Insert;
 // post()/cancel() -> Browse; close() -> Inactive. Event orders (handlers receive the Query;
@@ -295,6 +295,8 @@ private:
     void runScroll(const std::function<void()>& move);
     void setState(DataState state);
     void insertRow(bool atEnd);
+    // cancelUpdates (every row) and revertRecord (the current row).
+    void dropCachedChanges(bool allRows);
     void dropInsertedRow();
     void runUpdate(UpdateKind kind, Connection& connection, std::unique_ptr<Statement>& statement,
                    const std::function<Variant(int column, bool old)>& valueOf);

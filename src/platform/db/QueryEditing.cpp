@@ -362,28 +362,32 @@ void Query::commitUpdates()
 
 void Query::cancelUpdates()
 {
-    if (!isActive())
-        return;
-    cancel();
-    Private& p = *d;
-    if (!p.rows.hasBaseline())
-        return;
-    p.cursor = p.updates.cancel(p.cursor);
-    m_eof = m_bof = p.rows.empty();
-    notifyRecord();
+    dropCachedChanges(true);
 }
 
 void Query::revertRecord()
+{
+    dropCachedChanges(false);
+}
+
+void Query::dropCachedChanges(bool allRows)
 {
     if (!isActive())
         return;
     cancel();
     Private& p = *d;
-    if (p.cursor < 0 || !p.rows.record(p.rows[static_cast<std::size_t>(p.cursor)]))
-        return;
     const std::size_t rowsBefore = p.rows.size();
-    p.cursor = p.updates.revert(p.cursor);
-    if (p.rows.size() != rowsBefore)
+    if (allRows) {
+        if (!p.rows.hasBaseline())
+            return;
+        p.cursor = p.updates.cancel(p.cursor);
+    } else {
+        if (p.cursor < 0 || !p.rows.record(p.rows[static_cast<std::size_t>(p.cursor)]))
+            return;
+        p.cursor = p.updates.revert(p.cursor);
+    }
+    // The rows as of the baseline may be fewer or more; a reverted row only goes.
+    if (allRows || p.rows.size() != rowsBefore)
         m_eof = m_bof = p.rows.empty();
     notifyRecord();
 }

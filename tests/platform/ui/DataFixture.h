@@ -4,6 +4,7 @@
 
 #include "UiTestSupport.h"
 
+#include "RawSqlite.h"
 #include "TempDir.h"
 #include "db/DataSource.h"
 #include "db/Database.h"
@@ -43,14 +44,7 @@ protected:
         sqlite3_close(handle);
     }
 
-    void exec(const std::string& sql)
-    {
-        char* error = nullptr;
-        int rc = sqlite3_exec(handle, sql.c_str(), nullptr, nullptr, &error);
-        std::string message = error ? error : "";
-        sqlite3_free(error);
-        ASSERT_EQ(rc, SQLITE_OK) << message << "\n  in: " << sql;
-    }
+    void exec(const std::string& sql) { testsupport::exec(handle, sql); }
 
     void givenRequest(int id, const std::string& nome, double qtd, const std::string& ativo,
                       const std::string& aprovado)

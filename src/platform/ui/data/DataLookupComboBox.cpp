@@ -38,16 +38,12 @@ DataLookupComboBox::~DataLookupComboBox()
     // The widget is half gone: leave the source without showing anything.
     m_link.show = nullptr;
     m_link.setDataSource(nullptr);
-    if (m_list->dataSource())
-        m_list->dataSource()->removeObserver(m_list.get());
+    m_list->setDataSource(nullptr);
 }
 
 void DataLookupComboBox::setListSource(db::DataSource* source)
 {
-    if (m_list->dataSource())
-        m_list->dataSource()->removeObserver(m_list.get());
-    if (source)
-        source->addObserver(m_list.get());
+    m_list->setDataSource(source);
     reload();
 }
 

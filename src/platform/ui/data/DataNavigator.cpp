@@ -48,31 +48,23 @@ DataNavigator::DataNavigator(QWidget* parent, std::string name)
                 [this, which] { guarded([=, this] { click(which); }); });
         m_buttons[which] = b;
     }
-    m_link.changed = [this] { updateButtons(); };
+    m_link.onChange = [this] { updateButtons(); };
     resize(240, 25);
     arrange();
     updateButtons();
 }
 
-DataNavigator::~DataNavigator()
-{
-    m_link.changed = [] {};
-    if (m_link.dataSource())
-        m_link.dataSource()->removeObserver(&m_link);
-}
+DataNavigator::~DataNavigator() = default;
 
 void DataNavigator::setDataSource(db::DataSource* source)
 {
-    if (m_link.dataSource())
-        m_link.dataSource()->removeObserver(&m_link);
-    if (source)
-        source->addObserver(&m_link);
+    m_link.setDataSource(source);
     updateButtons();
 }
 
 db::Query* DataNavigator::dataSet() const
 {
-    return m_link.dataSource() ? m_link.dataSource()->dataSet() : nullptr;
+    return m_link.dataSet();
 }
 
 void DataNavigator::setVisibleButtons(const std::vector<Button>& buttons)

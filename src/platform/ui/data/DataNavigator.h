@@ -11,7 +11,7 @@
 
 #include "ui/core/Component.h"
 
-#include "db/DataSource.h"
+#include "ui/data/DataSourceLink.h"
 
 #include <QWidget>
 
@@ -49,19 +49,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    struct Link : db::DataSourceObserver
-    {
-        std::function<void()> changed;
-        void activeChanged(bool) override { changed(); }
-        void recordChanged() override { changed(); }
-        void stateChanged(db::DataState) override { changed(); }
-        using db::DataSourceObserver::dataSource;
-    };
     void updateButtons();
     void arrange();
     db::Query* dataSet() const;
 
-    Link m_link;
+    DataSourceLink m_link;
     std::map<Button, QToolButton*> m_buttons;
 };
 

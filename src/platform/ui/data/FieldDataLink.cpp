@@ -11,11 +11,9 @@ void FieldDataLink::setDataSource(db::DataSource* source)
 {
     if (source == dataSource())
         return;
-    if (dataSource())
-        dataSource()->removeObserver(this);
-    if (source)
-        source->addObserver(this); // sends activeChanged, which resolves and shows
-    else
+    // Joining sends activeChanged, which resolves and shows.
+    DataSourceObserver::setDataSource(source);
+    if (!source)
         activeChanged(false);
 }
 

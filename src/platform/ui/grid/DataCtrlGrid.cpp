@@ -35,24 +35,17 @@ DataCtrlGrid::DataCtrlGrid(QWidget* parent, std::string name)
         if (!m_syncing)
             setTop(value);
     });
-    m_link.changed = [this] { sync(); };
+    m_link.onChange = [this] { sync(); };
+    m_link.onFieldChange = [this](db::Field&) { sync(); };
     resize(300, m_rowCount * m_panelHeight);
     sync();
 }
 
-DataCtrlGrid::~DataCtrlGrid()
-{
-    m_link.changed = [] {};
-    if (m_link.dataSource())
-        m_link.dataSource()->removeObserver(&m_link);
-}
+DataCtrlGrid::~DataCtrlGrid() = default;
 
 void DataCtrlGrid::setDataSource(db::DataSource* source)
 {
-    if (m_link.dataSource())
-        m_link.dataSource()->removeObserver(&m_link);
-    if (source)
-        source->addObserver(&m_link);
+    m_link.setDataSource(source);
     sync();
 }
 
@@ -72,7 +65,7 @@ void DataCtrlGrid::setPanelHeight(int height)
 
 db::Query* DataCtrlGrid::dataSet() const
 {
-    return m_link.dataSource() ? m_link.dataSource()->dataSet() : nullptr;
+    return m_link.dataSet();
 }
 
 int DataCtrlGrid::records() const

@@ -24,7 +24,7 @@
 
 #include "ui/core/Component.h"
 
-#include "db/DataSource.h"
+#include "ui/data/DataSourceLink.h"
 
 #include <QWidget>
 
@@ -66,22 +66,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    struct Link : db::DataSourceObserver
-    {
-        std::function<void()> changed;
-        void activeChanged(bool) override { changed(); }
-        void recordChanged() override { changed(); }
-        void fieldChanged(db::Field&) override { changed(); }
-        void stateChanged(db::DataState) override { changed(); }
-        using db::DataSourceObserver::dataSource;
-    };
     db::Query* dataSet() const;
     int records() const;
     int currentRecord() const;
     void sync();
     void setTop(int top);
 
-    Link m_link;
+    DataSourceLink m_link;
     QWidget* m_panel;
     QScrollBar* m_scroll;
     int m_rowCount = 3;

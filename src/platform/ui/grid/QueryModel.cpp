@@ -10,20 +10,13 @@ QueryModel::QueryModel(QObject* parent) : QAbstractTableModel(parent)
 {
 }
 
-QueryModel::~QueryModel()
-{
-    if (dataSource())
-        dataSource()->removeObserver(this);
-}
+QueryModel::~QueryModel() = default;
 
 void QueryModel::setDataSource(db::DataSource* source)
 {
     if (dataSource() == source)
         return;
-    if (dataSource())
-        dataSource()->removeObserver(this);
-    if (source)
-        source->addObserver(this);
+    DataSourceObserver::setDataSource(source);
     // Show what the source has now, whether or not adding told us.
     activeChanged(source && source->dataSet() && source->dataSet()->isActive());
 }

@@ -3,6 +3,7 @@
 // The test keeps the raw handle to build tables and to read back what the dataset wrote,
 // so checks never depend on the code under test.
 
+#include "RawSqlite.h"
 #include "TempDir.h"
 #include "db/Database.h"
 #include "db/DatabaseError.h"
@@ -38,36 +39,12 @@ protected:
     }
 
     // Runs raw SQLite SQL; a failure names the engine's message.
-    void exec(const std::string& sql)
-    {
-        char* error = nullptr;
-        const int rc = sqlite3_exec(handle, sql.c_str(), nullptr, nullptr, &error);
-        const std::string message = error ? error : "";
-        sqlite3_free(error);
-        ASSERT_EQ(rc, SQLITE_OK) << message << "\n  in: " << sql;
-    }
+    void exec(const std::string& sql) { testsupport::exec(handle, sql); }
 
     // Every row as "a|b|c" (NULL as "NULL"), read with raw SQLite.
     std::vector<std::string> rows(const std::string& sql)
     {
-        std::vector<std::string> out;
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(handle, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-            ADD_FAILURE() << sqlite3_errmsg(handle) << "\n  in: " << sql;
-            return out;
-        }
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            std::string row;
-            for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-                if (i)
-                    row += '|';
-                const auto* text = sqlite3_column_text(stmt, i);
-                row += text ? reinterpret_cast<const char*>(text) : "NULL";
-            }
-            out.push_back(row);
-        }
-        sqlite3_finalize(stmt);
-        return out;
+        return testsupport::rows(handle, sql);
     }
 
     // The current row of a query as "a|b|c" through the fields' text.

@@ -1,4 +1,5 @@
 // The ODBC driver against a real ODBC driver manager and driver (SQLite's ODBC driver).
+#include "StatementRows.h"
 #include "TempDir.h"
 #include "db/Database.h"
 #include "db/DatabaseError.h"
@@ -24,20 +25,10 @@ protected:
                             " data timestamp, valor numeric(15,2), relatorio blob)");
     }
 
-    std::vector<std::vector<Variant>> fetchAll(const std::string& sql,
-                                               std::vector<std::pair<std::string, Variant>> binds = {})
+    std::vector<std::vector<Variant>> fetchAll(
+        const std::string& sql, const std::vector<std::pair<std::string, Variant>>& binds = {})
     {
-        auto statement = connection->prepare(sql);
-        for (const auto& [name, value] : binds)
-            statement->bind(name, value);
-        std::vector<std::vector<Variant>> rows;
-        while (statement->step()) {
-            std::vector<Variant> row;
-            for (int i = 0; i < statement->columnCount(); ++i)
-                row.push_back(statement->value(i));
-            rows.push_back(std::move(row));
-        }
-        return rows;
+        return testsupport::fetchAll(*connection, sql, binds);
     }
 
     testsupport::TempDir dir;

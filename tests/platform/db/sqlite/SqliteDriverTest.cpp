@@ -1,4 +1,6 @@
 #include "db/sqlite/SqliteDriver.h"
+#include "RawSqlite.h"
+#include "StatementRows.h"
 #include "TempDir.h"
 #include "db/DatabaseError.h"
 
@@ -14,30 +16,9 @@ using db::sqlite::SqliteConnection;
 
 namespace {
 
-// Runs SQLite SQL directly on a handle; fails the test with the engine's message.
-void rawExec(sqlite3* handle, const char* sql)
-{
-    char* error = nullptr;
-    ASSERT_EQ(sqlite3_exec(handle, sql, nullptr, nullptr, &error), SQLITE_OK)
-        << (error ? error : "") << "\n"
-        << sql;
-}
+using testsupport::exec;
 
-std::vector<std::vector<Variant>> fetchAll(db::Connection& connection, const std::string& sql,
-                                           std::vector<std::pair<std::string, Variant>> binds = {})
-{
-    auto statement = connection.prepare(sql);
-    for (const auto& [name, value] : binds)
-        statement->bind(name, value);
-    std::vector<std::vector<Variant>> rows;
-    while (statement->step()) {
-        std::vector<Variant> row;
-        for (int i = 0; i < statement->columnCount(); ++i)
-            row.push_back(statement->value(i));
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
+using testsupport::fetchAll;
 
 class SqliteDriverTest : public ::testing::Test
 {
@@ -45,11 +26,11 @@ protected:
     void SetUp() override
     {
         connection = SqliteConnection::openFile(dir.file("erp.db"));
-        rawExec(connection->handle(),
-                "CREATE TABLE lote (id NUMBER(10) PRIMARY KEY, descricao VARCHAR2(60),"
-                " data DATE, valor NUMBER(15,2), relatorio BLOB);"
-                "INSERT INTO lote VALUES (1, 'Primeiro', 45658.5, 10.25, NULL);"
-                "INSERT INTO lote VALUES (2, NULL, NULL, NULL, NULL);");
+        exec(connection->handle(),
+             "CREATE TABLE lote (id NUMBER(10) PRIMARY KEY, descricao VARCHAR2(60),"
+             " data DATE, valor NUMBER(15,2), relatorio BLOB);"
+             "INSERT INTO lote VALUES (1, 'Primeiro', 45658.5, 10.25, NULL);"
+             "INSERT INTO lote VALUES (2, NULL, NULL, NULL, NULL);");
     }
 
     testsupport::TempDir dir;
@@ -188,8 +169,8 @@ TEST_F(SqliteDriverTest, SavepointsUndoAndKeepWorkInsideTheTransaction)
 
 TEST_F(SqliteDriverTest, AResultBeingReadShowsTheRowsAsTheyWereWhenTheConnectionWrites)
 {
-    rawExec(connection->handle(),
-            "INSERT INTO lote (id) VALUES (3); INSERT INTO lote (id) VALUES (4);");
+    exec(connection->handle(),
+         "INSERT INTO lote (id) VALUES (3); INSERT INTO lote (id) VALUES (4);");
     auto reader = connection->prepare("select id, descricao from lote order by id");
     ASSERT_TRUE(reader->step());
     ASSERT_EQ(reader->value(0).toInteger(), 1);
@@ -321,7 +302,7 @@ TEST(SqliteAdoptTest, DetachedHandleStaysUsableByItsOwner)
     testsupport::TempDir dir;
     sqlite3* host = nullptr;
     ASSERT_EQ(sqlite3_open(dir.file("host.db").c_str(), &host), SQLITE_OK);
-    rawExec(host, "CREATE TABLE t (x NUMBER(10)); BEGIN; INSERT INTO t VALUES (1);");
+    exec(host, "CREATE TABLE t (x NUMBER(10)); BEGIN; INSERT INTO t VALUES (1);");
     {
         auto adopted = SqliteConnection::adopt(host);
         // A transaction the host opened counts as ours.
@@ -330,7 +311,7 @@ TEST(SqliteAdoptTest, DetachedHandleStaysUsableByItsOwner)
         adopted->commit();
         EXPECT_FALSE(adopted->ownsHandle());
     }
-    rawExec(host, "INSERT INTO t VALUES (3)");
+    exec(host, "INSERT INTO t VALUES (3)");
     sqlite3_stmt* stmt = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(host, "SELECT count(*) FROM t", -1, &stmt, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);

@@ -3,6 +3,7 @@
 
 #include "ReportTestSupport.h"
 
+#include "RawSqlite.h"
 #include "TempDir.h"
 
 #include "db/DataSource.h"
@@ -51,14 +52,7 @@ protected:
         sqlite3_close(handle);
     }
 
-    void exec(const std::string& sql)
-    {
-        char* error = nullptr;
-        const int rc = sqlite3_exec(handle, sql.c_str(), nullptr, nullptr, &error);
-        const std::string message = error ? error : "";
-        sqlite3_free(error);
-        ASSERT_EQ(rc, SQLITE_OK) << message << "\n  in: " << sql;
-    }
+    void exec(const std::string& sql) { testsupport::exec(handle, sql); }
 
     // Rows 1..count; cadastro 05/03/2024 as a day count (45356), like the ERP stores dates.
     void givenMaterials(int count)

@@ -1,17 +1,18 @@
 #include "UiTestSupport.h"
 
 #include "ui/controls/CheckBox.h"
-#include "ui/grid/DataGrid.h"
-#include "ui/dialogs/Dialogs.h"
 #include "ui/controls/Edit.h"
 #include "ui/controls/GroupBox.h"
-#include "ui/core/Guarded.h"
 #include "ui/controls/Memo.h"
 #include "ui/controls/MenuItem.h"
 #include "ui/controls/Panel.h"
 #include "ui/controls/PopupMenu.h"
 #include "ui/controls/PushButton.h"
 #include "ui/controls/SpeedButton.h"
+#include "ui/controls/ToolAction.h"
+#include "ui/core/Guarded.h"
+#include "ui/dialogs/Dialogs.h"
+#include "ui/grid/DataGrid.h"
 
 #include "db/DatabaseError.h"
 
@@ -26,7 +27,8 @@ using uitest::UiTest;
 namespace {
 
 // A form with two edits, a memo, a button and a form popup menu, like a small screen.
-struct TwoEdits {
+struct TwoEdits
+{
     std::unique_ptr<ui::Form> form = std::make_unique<ui::Form>(nullptr, "F_Test");
     ui::Edit* first = new ui::Edit(form.get(), "edtFirst");
     ui::Edit* second = new ui::Edit(form.get(), "edtSecond");
@@ -138,6 +140,38 @@ TEST_F(UiTest, AltAndTheAcceleratorLetterClicksASpeedButton)
     EXPECT_EQ(clicks, 1) << "a disabled button ignores its accelerator";
 }
 
+TEST_F(UiTest, AToolActionKeepsTheMenuItemInStepWithItsButton)
+{
+    TwoEdits s;
+    auto* menu = new ui::PopupMenu(s.form.get(), "PopupMenu1");
+    s.form->setPopupMenu(menu);
+    auto* item = new ui::MenuItem(menu, "Grava1", "&Grava", QKeySequence(QStringLiteral("Ctrl+S")));
+    int clicks = 0;
+    s.button->onClick = [&](ui::Component&) { ++clicks; };
+    s.button->setEnabled(false);
+    new ui::ToolAction(*s.button, *item);
+    EXPECT_FALSE(item->isEnabled()) << "takes the button's state at once";
+    showActive(*s.form);
+
+    s.button->setEnabled(true);
+    EXPECT_TRUE(item->isEnabled());
+    key(*s.form, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(clicks, 1) << "the item clicks its button";
+    // A screen that binds the button later binds the item too.
+    s.button->onClick = [&](ui::Component&) { clicks += 10; };
+    item->click();
+    EXPECT_EQ(clicks, 11);
+
+    s.button->setEnabled(false);
+    EXPECT_FALSE(item->isEnabled());
+    key(*s.form, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(clicks, 11) << "a disabled item's shortcut does nothing";
+
+    delete item;
+    s.button->setEnabled(true); // the action outlives its item harmlessly
+    EXPECT_TRUE(errors.empty());
+}
+
 // --- exit protocol
 
 TEST_F(UiTest, AnExitHandlerThatAbortsKeepsTheFocus)
@@ -187,8 +221,8 @@ TEST_F(UiTest, EnterAndExitRunOncePerMove)
     showActive(*s.form); // the first control gets the focus on activation
     s.first->focus();
     key(*s.form, Qt::Key_Tab);
-    EXPECT_EQ(log, (std::vector<std::string>{"enter edtFirst", "exit edtFirst",
-                                             "enter edtSecond"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"enter edtFirst", "exit edtFirst", "enter edtSecond"}));
 }
 
 TEST_F(UiTest, ClearingTheActiveControlRunsTheExitAndRethrowsItsFailure)
@@ -269,12 +303,15 @@ TEST_F(UiTest, SelectNextWrapsAndSkipsDisabledAndHiddenControls)
     EXPECT_TRUE(s.first->hasFocus());
 }
 
-struct ShortcutCase {
+struct ShortcutCase
+{
     const char* name;
     bool focusGrid;
 };
 
-class ShortcutTest : public UiTest, public ::testing::WithParamInterface<ShortcutCase> {};
+class ShortcutTest : public UiTest, public ::testing::WithParamInterface<ShortcutCase>
+{
+};
 
 TEST_P(ShortcutTest, MenuShortcutsFireOnceWhereverTheFocusIs)
 {
@@ -327,7 +364,8 @@ TEST_F(UiTest, TheFocusedControlsMenuWinsOverTheFormsAndDisabledItemsDoNotFire)
     std::vector<std::string> log;
     auto* ok = new ui::MenuItem(formMenu, "OK1", "OK", QKeySequence(Qt::Key_Return));
     ok->onClick = [&](ui::Component&) { log.push_back("OK1"); };
-    auto* find = new ui::MenuItem(editMenu, "Localizar1", "Localizar", QKeySequence(Qt::Key_Return));
+    auto* find =
+        new ui::MenuItem(editMenu, "Localizar1", "Localizar", QKeySequence(Qt::Key_Return));
     find->onClick = [&](ui::Component&) { log.push_back("Localizar1"); };
     showActive(*s.form);
     s.first->focus();
@@ -461,7 +499,8 @@ TEST_F(UiTest, TheApplicationOwnsItsFormsAndFreesThemRunningOnDestroy)
 
 TEST_F(UiTest, AnErrorInOnCreateFreesTheFormAndReachesTheCreator)
 {
-    struct Failing : ui::Form {
+    struct Failing : ui::Form
+    {
         explicit Failing(QWidget* parent) : ui::Form(parent, "F_Failing")
         {
             onCreate = [](ui::Component&) { throw std::runtime_error("no connection"); };
