@@ -26,6 +26,7 @@
 //
 // Not thread-safe; an object belongs to the thread that uses it.
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -48,8 +49,9 @@ class Field
 public:
     virtual ~Field() = default;
     bool specified() const { return m_specified; }
-    // Writes the property as element `name` in namespace `ns`; arrays put each element in an
-    // item element named `itemName`.
+    // Writes the property as element `name` in namespace `ns`. An array with an item name is
+    // one element `name` holding an element `itemName` per item; without one, each item is an
+    // element `name` of its own (a repeated element).
     virtual void writeXml(QXmlStreamWriter& xml, const QString& ns, const QString& name,
                           const QString& itemName) const = 0;
 
@@ -61,13 +63,14 @@ protected:
 };
 
 // XML text of a simple value (xs:string, xs:int, xs:long, xs:double, xs:boolean,
-// xs:unsignedByte), independent of the locale.
+// xs:unsignedByte, xs:base64Binary), independent of the locale.
 QString toXmlText(const QString& value);
 QString toXmlText(qint32 value);
 QString toXmlText(qint64 value);
 QString toXmlText(double value);
 QString toXmlText(bool value);
 QString toXmlText(quint8 value);
+QString toXmlText(const QByteArray& value);
 
 void writeTextElement(QXmlStreamWriter& xml, const QString& ns, const QString& name,
                       const QString& text);
@@ -210,8 +213,8 @@ public:
     virtual const PropertyTable& properties() const { return propertyTable(); }
 
     // Writes the object as element `name`. The properties go into the namespace under which
-    // the object's class is registered (`ns` when it is not registered), array items under the
-    // item name registered for the property (else the item class's XML name).
+    // the object's class is registered (`ns` when it is not registered); an array property uses
+    // the item name registered for it, else repeats its element.
     void writeXml(QXmlStreamWriter& xml, const QString& ns, const QString& name) const;
     // The object as a standalone XML document.
     QString toXml(const QString& ns, const QString& name) const;
@@ -275,9 +278,6 @@ template <class C, class F> PropertyInfo property(const char* name, F C::*member
                         FieldTraits<F>::isArray};
 }
 
-// For the item name of array properties while writing.
-QString arrayItemName(const Remotable& owner, const QString& property, std::type_index itemType);
-
 template <class T>
 void Object<T>::writeXml(QXmlStreamWriter& xml, const QString& ns, const QString& name,
                          const QString&) const
@@ -295,6 +295,13 @@ template <class T>
 void Array<T>::writeXml(QXmlStreamWriter& xml, const QString& ns, const QString& name,
                         const QString& itemName) const
 {
+    if (itemName.isEmpty()) {
+        for (const auto& item : m_items) {
+            if (item)
+                item->writeXml(xml, ns, name);
+        }
+        return;
+    }
     writeStartElement(xml, ns, name);
     for (const auto& item : m_items) {
         if (item)
@@ -307,6 +314,11 @@ template <class T>
 void ValueArray<T>::writeXml(QXmlStreamWriter& xml, const QString& ns, const QString& name,
                              const QString& itemName) const
 {
+    if (itemName.isEmpty()) {
+        for (const T& item : m_items)
+            writeTextElement(xml, ns, name, toXmlText(item));
+        return;
+    }
     writeStartElement(xml, ns, name);
     for (const T& item : m_items)
         writeTextElement(xml, ns, itemName, toXmlText(item));
