@@ -78,6 +78,8 @@ void writeTextElement(QXmlStreamWriter& xml, const QString& ns, const QString& n
 template <class T> class Value : public Field
 {
 public:
+    using ValueType = T;
+    static constexpr bool isArray = false;
     using SetType = T;
     const T& get() const { return m_value; }
     void set(T value)
@@ -101,6 +103,8 @@ private:
 template <class E> class Enum : public Field
 {
 public:
+    using ValueType = E;
+    static constexpr bool isArray = false;
     using SetType = E;
     E get() const { return m_value; }
     void set(E value)
@@ -122,6 +126,8 @@ private:
 template <class T> class Object : public Field
 {
 public:
+    using ValueType = T;
+    static constexpr bool isArray = false;
     using SetType = std::unique_ptr<T>;
     T* get() const { return m_object.get(); }
     void set(std::unique_ptr<T> object)
@@ -140,6 +146,8 @@ private:
 template <class T> class Array : public Field
 {
 public:
+    using ValueType = T;
+    static constexpr bool isArray = true;
     using SetType = std::vector<std::unique_ptr<T>>;
     const std::vector<std::unique_ptr<T>>& get() const { return m_items; }
     void set(std::vector<std::unique_ptr<T>> items)
@@ -158,6 +166,8 @@ private:
 template <class T> class ValueArray : public Field
 {
 public:
+    using ValueType = T;
+    static constexpr bool isArray = true;
     using SetType = std::vector<T>;
     const std::vector<T>& get() const { return m_items; }
     void set(std::vector<T> items)
@@ -241,41 +251,13 @@ private:
     QDateTime m_value;
 };
 
-template <class T> struct FieldTraits;
-template <class T> struct FieldTraits<Value<T>>
-{
-    using Type = T;
-    static constexpr bool isArray = false;
-};
-template <class E> struct FieldTraits<Enum<E>>
-{
-    using Type = E;
-    static constexpr bool isArray = false;
-};
-template <class T> struct FieldTraits<Object<T>>
-{
-    using Type = T;
-    static constexpr bool isArray = false;
-};
-template <class T> struct FieldTraits<Array<T>>
-{
-    using Type = T;
-    static constexpr bool isArray = true;
-};
-template <class T> struct FieldTraits<ValueArray<T>>
-{
-    using Type = T;
-    static constexpr bool isArray = true;
-};
-
 template <class C, class F> PropertyInfo property(const char* name, F C::*member)
 {
     return PropertyInfo{QString::fromUtf8(name),
                         [member](const Remotable& object) -> const Field& {
                             return static_cast<const C&>(object).*member;
                         },
-                        std::type_index(typeid(typename FieldTraits<F>::Type)),
-                        FieldTraits<F>::isArray};
+                        std::type_index(typeid(typename F::ValueType)), F::isArray};
 }
 
 template <class T>
@@ -291,38 +273,38 @@ void Object<T>::writeXml(QXmlStreamWriter& xml, const QString& ns, const QString
 void writeStartElement(QXmlStreamWriter& xml, const QString& ns, const QString& name);
 void writeEndElement(QXmlStreamWriter& xml);
 
+// An array as one element `name` holding `itemName` elements, or as `name` repeated when
+// there is no item name; `writeItem(item, elementName)` writes one item.
+template <class Items, class WriteItem>
+void writeArray(QXmlStreamWriter& xml, const QString& ns, const QString& name,
+                const QString& itemName, const Items& items, WriteItem writeItem)
+{
+    if (!itemName.isEmpty())
+        writeStartElement(xml, ns, name);
+    for (const auto& item : items)
+        writeItem(item, itemName.isEmpty() ? name : itemName);
+    if (!itemName.isEmpty())
+        writeEndElement(xml);
+}
+
 template <class T>
 void Array<T>::writeXml(QXmlStreamWriter& xml, const QString& ns, const QString& name,
                         const QString& itemName) const
 {
-    if (itemName.isEmpty()) {
-        for (const auto& item : m_items) {
-            if (item)
-                item->writeXml(xml, ns, name);
-        }
-        return;
-    }
-    writeStartElement(xml, ns, name);
-    for (const auto& item : m_items) {
-        if (item)
-            item->writeXml(xml, ns, itemName);
-    }
-    writeEndElement(xml);
+    writeArray(xml, ns, name, itemName, m_items,
+               [&](const std::unique_ptr<T>& item, const QString& element) {
+                   if (item)
+                       item->writeXml(xml, ns, element);
+               });
 }
 
 template <class T>
 void ValueArray<T>::writeXml(QXmlStreamWriter& xml, const QString& ns, const QString& name,
                              const QString& itemName) const
 {
-    if (itemName.isEmpty()) {
-        for (const T& item : m_items)
-            writeTextElement(xml, ns, name, toXmlText(item));
-        return;
-    }
-    writeStartElement(xml, ns, name);
-    for (const T& item : m_items)
-        writeTextElement(xml, ns, itemName, toXmlText(item));
-    writeEndElement(xml);
+    writeArray(xml, ns, name, itemName, m_items, [&](const T& item, const QString& element) {
+        writeTextElement(xml, ns, element, toXmlText(item));
+    });
 }
 
 } // namespace soap
