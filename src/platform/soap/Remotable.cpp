@@ -46,6 +46,11 @@ QString toXmlText(quint8 value)
     return QString::number(value);
 }
 
+QString toXmlText(const QByteArray& value)
+{
+    return QString::fromLatin1(value.toBase64());
+}
+
 void writeStartElement(QXmlStreamWriter& xml, const QString& ns, const QString& name)
 {
     if (ns.isEmpty())
@@ -109,19 +114,10 @@ void Remotable::writeContent(QXmlStreamWriter& xml, const QString& ns) const
         if (!field.specified())
             continue;
         field.writeXml(xml, ns, p->name,
-                       p->isArray ? arrayItemName(*this, p->name, p->valueType) : QString());
+                       p->isArray
+                           ? RemotableTypeRegistry::instance().arrayItemName(typeid(*this), p->name)
+                           : QString());
     }
-}
-
-QString arrayItemName(const Remotable& owner, const QString& property, std::type_index itemType)
-{
-    const auto& types = RemotableTypeRegistry::instance();
-    QString name = types.arrayItemName(typeid(owner), property);
-    if (!name.isEmpty())
-        return name;
-    if (const TypeInfo* item = types.find(itemType))
-        return item->xmlName;
-    return QStringLiteral("item");
 }
 
 QString XSDateTime::toXmlText() const

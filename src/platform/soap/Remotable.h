@@ -26,6 +26,7 @@
 //
 // Not thread-safe; an object belongs to the thread that uses it.
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -48,8 +49,9 @@ class Field
 public:
     virtual ~Field() = default;
     bool specified() const { return m_specified; }
-    // Writes the property as element `name` in namespace `ns`; arrays put each element in an
-    // item element named `itemName`.
+    // Writes the property as element `name` in namespace `ns`. An array with an item name is
+    // one element `name` holding an element `itemName` per item; without one, each item is an
+    // element `name` of its own (a repeated element).
     virtual void writeXml(QXmlStreamWriter& xml, const QString& ns, const QString& name,
                           const QString& itemName) const = 0;
 
@@ -61,13 +63,14 @@ protected:
 };
 
 // XML text of a simple value (xs:string, xs:int, xs:long, xs:double, xs:boolean,
-// xs:unsignedByte), independent of the locale.
+// xs:unsignedByte, xs:base64Binary), independent of the locale.
 QString toXmlText(const QString& value);
 QString toXmlText(qint32 value);
 QString toXmlText(qint64 value);
 QString toXmlText(double value);
 QString toXmlText(bool value);
 QString toXmlText(quint8 value);
+QString toXmlText(const QByteArray& value);
 
 void writeTextElement(QXmlStreamWriter& xml, const QString& ns, const QString& name,
                       const QString& text);
@@ -75,6 +78,8 @@ void writeTextElement(QXmlStreamWriter& xml, const QString& ns, const QString& n
 template <class T> class Value : public Field
 {
 public:
+    using ValueType = T;
+    static constexpr bool isArray = false;
     using SetType = T;
     const T& get() const { return m_value; }
     void set(T value)
@@ -98,6 +103,8 @@ private:
 template <class E> class Enum : public Field
 {
 public:
+    using ValueType = E;
+    static constexpr bool isArray = false;
     using SetType = E;
     E get() const { return m_value; }
     void set(E value)
@@ -119,6 +126,8 @@ private:
 template <class T> class Object : public Field
 {
 public:
+    using ValueType = T;
+    static constexpr bool isArray = false;
     using SetType = std::unique_ptr<T>;
     T* get() const { return m_object.get(); }
     void set(std::unique_ptr<T> object)
@@ -137,6 +146,8 @@ private:
 template <class T> class Array : public Field
 {
 public:
+    using ValueType = T;
+    static constexpr bool isArray = true;
     using SetType = std::vector<std::unique_ptr<T>>;
     const std::vector<std::unique_ptr<T>>& get() const { return m_items; }
     void set(std::vector<std::unique_ptr<T>> items)
@@ -155,6 +166,8 @@ private:
 template <class T> class ValueArray : public Field
 {
 public:
+    using ValueType = T;
+    static constexpr bool isArray = true;
     using SetType = std::vector<T>;
     const std::vector<T>& get() const { return m_items; }
     void set(std::vector<T> items)
@@ -210,8 +223,8 @@ public:
     virtual const PropertyTable& properties() const { return propertyTable(); }
 
     // Writes the object as element `name`. The properties go into the namespace under which
-    // the object's class is registered (`ns` when it is not registered), array items under the
-    // item name registered for the property (else the item class's XML name).
+    // the object's class is registered (`ns` when it is not registered); an array property uses
+    // the item name registered for it, else repeats its element.
     void writeXml(QXmlStreamWriter& xml, const QString& ns, const QString& name) const;
     // The object as a standalone XML document.
     QString toXml(const QString& ns, const QString& name) const;
@@ -238,45 +251,14 @@ private:
     QDateTime m_value;
 };
 
-template <class T> struct FieldTraits;
-template <class T> struct FieldTraits<Value<T>>
-{
-    using Type = T;
-    static constexpr bool isArray = false;
-};
-template <class E> struct FieldTraits<Enum<E>>
-{
-    using Type = E;
-    static constexpr bool isArray = false;
-};
-template <class T> struct FieldTraits<Object<T>>
-{
-    using Type = T;
-    static constexpr bool isArray = false;
-};
-template <class T> struct FieldTraits<Array<T>>
-{
-    using Type = T;
-    static constexpr bool isArray = true;
-};
-template <class T> struct FieldTraits<ValueArray<T>>
-{
-    using Type = T;
-    static constexpr bool isArray = true;
-};
-
 template <class C, class F> PropertyInfo property(const char* name, F C::*member)
 {
     return PropertyInfo{QString::fromUtf8(name),
                         [member](const Remotable& object) -> const Field& {
                             return static_cast<const C&>(object).*member;
                         },
-                        std::type_index(typeid(typename FieldTraits<F>::Type)),
-                        FieldTraits<F>::isArray};
+                        std::type_index(typeid(typename F::ValueType)), F::isArray};
 }
-
-// For the item name of array properties while writing.
-QString arrayItemName(const Remotable& owner, const QString& property, std::type_index itemType);
 
 template <class T>
 void Object<T>::writeXml(QXmlStreamWriter& xml, const QString& ns, const QString& name,
@@ -291,26 +273,38 @@ void Object<T>::writeXml(QXmlStreamWriter& xml, const QString& ns, const QString
 void writeStartElement(QXmlStreamWriter& xml, const QString& ns, const QString& name);
 void writeEndElement(QXmlStreamWriter& xml);
 
+// An array as one element `name` holding `itemName` elements, or as `name` repeated when
+// there is no item name; `writeItem(item, elementName)` writes one item.
+template <class Items, class WriteItem>
+void writeArray(QXmlStreamWriter& xml, const QString& ns, const QString& name,
+                const QString& itemName, const Items& items, WriteItem writeItem)
+{
+    if (!itemName.isEmpty())
+        writeStartElement(xml, ns, name);
+    for (const auto& item : items)
+        writeItem(item, itemName.isEmpty() ? name : itemName);
+    if (!itemName.isEmpty())
+        writeEndElement(xml);
+}
+
 template <class T>
 void Array<T>::writeXml(QXmlStreamWriter& xml, const QString& ns, const QString& name,
                         const QString& itemName) const
 {
-    writeStartElement(xml, ns, name);
-    for (const auto& item : m_items) {
-        if (item)
-            item->writeXml(xml, ns, itemName);
-    }
-    writeEndElement(xml);
+    writeArray(xml, ns, name, itemName, m_items,
+               [&](const std::unique_ptr<T>& item, const QString& element) {
+                   if (item)
+                       item->writeXml(xml, ns, element);
+               });
 }
 
 template <class T>
 void ValueArray<T>::writeXml(QXmlStreamWriter& xml, const QString& ns, const QString& name,
                              const QString& itemName) const
 {
-    writeStartElement(xml, ns, name);
-    for (const T& item : m_items)
-        writeTextElement(xml, ns, itemName, toXmlText(item));
-    writeEndElement(xml);
+    writeArray(xml, ns, name, itemName, m_items, [&](const T& item, const QString& element) {
+        writeTextElement(xml, ns, element, toXmlText(item));
+    });
 }
 
 } // namespace soap

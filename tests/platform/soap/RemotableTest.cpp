@@ -122,8 +122,8 @@ TEST_F(RemotableTest, FilledObjectWritesEveryElementInDeclarationOrder)
     v.setNumero(-42);
     v.setPeso(1250.5);
     v.setRefrigerada(false);
-    v.setInicio(std::make_unique<soap::XSDateTime>(
-        QDateTime(QDate(2024, 3, 1), QTime(8, 30), Qt::UTC)));
+    v.setInicio(
+        std::make_unique<soap::XSDateTime>(QDateTime(QDate(2024, 3, 1), QTime(8, 30), Qt::UTC)));
     v.setSituacao(Situacao::Fechada);
     v.setResponsavel(motorista("Ana"));
     std::vector<std::unique_ptr<Motorista2>> motoristas;
@@ -141,19 +141,18 @@ TEST_F(RemotableTest, FilledObjectWritesEveryElementInDeclarationOrder)
                   "Viagem/Situacao {urn:teste:tipos} Fechada",
                   "Viagem/Responsavel/Nome {urn:teste:tipos} Ana",
                   "Viagem/Responsavel {urn:teste:tipos} ",
-                  "Viagem/Motoristas/item/Nome {urn:teste:tipos} Bia",
-                  "Viagem/Motoristas/item {urn:teste:tipos} ",
-                  "Viagem/Motoristas/item/Nome {urn:teste:tipos} Caio & Cia <ltda>",
-                  "Viagem/Motoristas/item {urn:teste:tipos} ",
+                  // Arrays without a registered item name repeat their element.
+                  "Viagem/Motoristas/Nome {urn:teste:tipos} Bia",
                   "Viagem/Motoristas {urn:teste:tipos} ",
-                  "Viagem/Notas/item {urn:teste:tipos} NF 1",
-                  "Viagem/Notas/item {urn:teste:tipos} NF 2",
-                  "Viagem/Notas {urn:teste:tipos} ",
+                  "Viagem/Motoristas/Nome {urn:teste:tipos} Caio & Cia <ltda>",
+                  "Viagem/Motoristas {urn:teste:tipos} ",
+                  "Viagem/Notas {urn:teste:tipos} NF 1",
+                  "Viagem/Notas {urn:teste:tipos} NF 2",
                   "Viagem {urn:teste:tipos} ",
               }));
 }
 
-TEST_F(RemotableTest, ElementsOfARegisteredClassGoToItsNamespaceAndItsArraysUseTheItemName)
+TEST_F(RemotableTest, ElementsOfARegisteredClassGoToItsNamespaceAndArraysUseTheRegisteredItemName)
 {
     auto& types = soap::RemotableTypeRegistry::instance();
     types.registerClass<Viagem2>("Teste", "Viagem", "urn:teste:viagem");
@@ -167,21 +166,23 @@ TEST_F(RemotableTest, ElementsOfARegisteredClassGoToItsNamespaceAndItsArraysUseT
     v.setRota(9000000000LL);
     v.setPlaca("XYZ");
 
-    // Without a registered item name, the item class's XML name.
     EXPECT_EQ(xmlElements(v.toXml(kNs, "Viagem")),
               QStringList({
                   "Viagem/Placa {urn:teste:viagem} XYZ",
-                  "Viagem/Motoristas/Motorista/Nome {urn:teste:pessoas} Bia",
-                  "Viagem/Motoristas/Motorista {urn:teste:viagem} ",
+                  "Viagem/Motoristas/Nome {urn:teste:pessoas} Bia",
                   "Viagem/Motoristas {urn:teste:viagem} ",
                   "Viagem/Rota {urn:teste:viagem} 9000000000",
                   "Viagem {urn:teste:tipos} ",
               }));
 
-    // Registered on the base class, it holds for the derived one too.
+    // An item name registered on the base class holds for the derived one too.
     types.registerArrayItemName<Viagem2>("Motoristas", "MotoristaModeloIntegracao");
-    EXPECT_TRUE(v.toXml(kNs, "Viagem").contains("MotoristaModeloIntegracao>"));
-    EXPECT_FALSE(v.toXml(kNs, "Viagem").contains("<Motorista>"));
+    EXPECT_EQ(xmlElements(v.toXml(kNs, "Viagem")).mid(1, 3),
+              QStringList({
+                  "Viagem/Motoristas/MotoristaModeloIntegracao/Nome {urn:teste:pessoas} Bia",
+                  "Viagem/Motoristas/MotoristaModeloIntegracao {urn:teste:viagem} ",
+                  "Viagem/Motoristas {urn:teste:viagem} ",
+              }));
 }
 
 TEST_F(RemotableTest, TheDestructorFreesOwnedObjectsAndArrayElements)
