@@ -344,8 +344,10 @@ int TF_SolicitacaoCompraLote::utilizaBaixa() const
 void TF_SolicitacaoCompraLote::FormDestroy(ui::Component& sender)
 {
     TF_EntryGrid5::FormDestroy(sender);
-    if (F_SolicitacaoCompraLoteDetalhe)
-        std::exchange(F_SolicitacaoCompraLoteDetalhe, nullptr)->free();
+    if (TF_SolicitacaoCompraLoteDetalhe* d = F_SolicitacaoCompraLoteDetalhe.data()) {
+        F_SolicitacaoCompraLoteDetalhe = nullptr;
+        d->free();
+    }
 }
 
 void TF_SolicitacaoCompraLote::B_LocalizaClick(ui::Component& sender)
