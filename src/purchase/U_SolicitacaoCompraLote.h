@@ -67,6 +67,9 @@ struct SituacaoLinha
 QColor CorSituacao(const SituacaoLinha& linha, int utilizaBaixa, bool distingueIncompleta);
 // Reads the situation columns of a drawn row.
 SituacaoLinha SituacaoDaCelula(const ui::CellDrawArgs& cell);
+// True while the batch row has never been stored: inserted, or back in edit after a failed
+// first save.
+bool LoteNovo(const db::Query& lote);
 // The workstation's date and time as a day count (epoch 30/12/1899).
 double DataHoraEstacao();
 
@@ -158,6 +161,8 @@ private:
     // Opens a single request's screen on Q_SolicitacaoCompraPadrao for `acao`, then frees it.
     template <class Acao> void abreSolicitacaoPadrao(Acao&& acao);
     bool linhaEhLote() const;
+    // Refuses to save a batch another session deleted meanwhile.
+    void confirmaQueLoteExiste(db::Query& q);
     void preencheDataVazia(ui::DateEdit& editor);
 
     TF_SolicitacaoCompraLoteDetalhe* F_SolicitacaoCompraLoteDetalhe = nullptr;
