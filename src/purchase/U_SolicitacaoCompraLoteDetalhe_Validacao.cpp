@@ -620,7 +620,9 @@ void TF_SolicitacaoCompraLoteDetalhe::Q_SolicitacaoCompraBeforePost(db::Query& D
             const QString texto =
                 QString::fromUtf8("A data de solicitação (%1)\rnão pode ser maior do que a\rdata "
                                   "prevista para entrega (%2).")
-                    .arg(QString::fromStdString(dataLote.asText()), previsao->text());
+                    .arg(QString::fromStdString(
+                             db::formatDateTime(dataLote.asDateTime(), "dd/mm/yyyy")),
+                         previsao->text());
             recusa(Icone::Aviso, texto, previsao);
         }
     }
