@@ -193,7 +193,8 @@ int findRow(QTableView* table, const RowRef& row, QString* why)
     for (int i = 0; i < rows; ++i)
         if (cellText(table, i, column).trimmed() == row.value)
             return i;
-    *why = QStringLiteral("no row with %1 = %2 among %3 rows").arg(row.caption, row.value).arg(rows);
+    *why =
+        QStringLiteral("no row with %1 = %2 among %3 rows").arg(row.caption, row.value).arg(rows);
     return -1;
 }
 
@@ -487,7 +488,8 @@ Builder parseStep(const QStringList& a, QString* why)
         }
         if (what == QLatin1String("cell")) {
             RowRef rowRef;
-            if (!need(6, "expect cell F_Form.Grid ROW \"caption\" \"text\"") || !rowOf(a[3], &rowRef))
+            if (!need(6, "expect cell F_Form.Grid ROW \"caption\" \"text\"") ||
+                !rowOf(a[3], &rowRef))
                 return {};
             const QString caption = a[4], text = a[5];
             return grid(a[2], [rowRef, caption, text](QTableView* t) {
@@ -544,7 +546,9 @@ Builder parseStep(const QStringList& a, QString* why)
             QString error;
             const QByteArray text = sql.toUtf8();
             if (!r.checkSession().exec(text.constData(), {}, &error))
-                return failure(QStringLiteral("the statement failed: %1").arg(error));
+                return error.contains(QLatin1String("locked"))
+                           ? retry(QStringLiteral("the database is locked: %1").arg(error))
+                           : failure(QStringLiteral("the statement failed: %1").arg(error));
             return done();
         };
     }

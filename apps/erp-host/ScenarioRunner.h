@@ -12,7 +12,8 @@
 // appear: an OK-only box is closed with OK, a question takes the next prepared answer.
 //
 // The runner ends the process: exit status 0 when every step held, no prepared answer was left
-// over and every error dialog was expected by a step, 1 (after printing the script line and what was seen) otherwise.
+// over and every error dialog was expected by a step, 1 (after printing the script line and what
+// was seen) otherwise.
 
 #include "ErpSession.h"
 
