@@ -29,10 +29,13 @@
 #include "ui/grid/Grid.h"
 #include "ui/grid/GridColumn.h"
 #include "ui/grid/TableView.h"
+#include "ui/core/Guarded.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QPointer>
+#include <QTimer>
 
 #include <cmath>
 #include <optional>
@@ -586,6 +589,15 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::focaSePuder(ui::Control* controle)
         controle->focus();
 }
 
+void TF_Detalhe_Solicitacao_Compra_Usuario::devolveFoco(ui::Control* controle)
+{
+    // The exit goes on (a warning only), so the focus comes back once it has moved on.
+    QTimer::singleShot(0, this, [this, alvo = QPointer<QWidget>(controle->asWidget())] {
+        if (alvo)
+            ui::guarded([this, &alvo] { focaSePuder(ui::Control::fromWidget(alvo)); });
+    });
+}
+
 void TF_Detalhe_Solicitacao_Compra_Usuario::recusa(ui::Control* controle, bool erro,
                                                    const QString& mensagem)
 {
@@ -907,7 +919,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit1Exit(ui::Component&)
         ui::Dialogs::warning(texto("Usuário não tem Permissão para esta Empresa! - Verifique!"),
                              this);
         defineCampo("RAZAO_SOCIAL", db::Variant());
-        focaSePuder(DBEdit1);
+        devolveFoco(DBEdit1);
         return;
     }
     defineCampo("RAZAO_SOCIAL", BuscaValor("KORTA_FIS.EMPRESA", "Razao_social", "codigo_empresa",
@@ -979,7 +991,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::edtOrdemServicoExit(ui::Component&)
     if (!descricao) {
         ui::Dialogs::error(texto("Ordem de Serviço Inexistente ou Encerrada!"), this);
         txtOrdemServico->setCaption(QString());
-        focaSePuder(edtOrdemServico);
+        devolveFoco(edtOrdemServico);
         return;
     }
     txtOrdemServico->setCaption(*descricao);
@@ -1419,7 +1431,15 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::verifica_aplicacao_direta()
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::AdrockDBRadioGroup1Click(ui::Component&)
 {
-    // The choice reaches the field at once: the rules below read the type from it.
+    // The group reports a change of its index before the choice is taken as the user's (and
+    // also when it only shows the field): the rules run once the click has been handled.
+    QTimer::singleShot(0, this, [this] { ui::guarded([this] { aplicaTipoEscolhido(); }); });
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::aplicaTipoEscolhido()
+{
+    if (!MainTable || !linhaEmEdicao() || !AdrockDBRadioGroup1->hasPendingInput())
+        return;
     AdrockDBRadioGroup1->commitInput();
     verifica_aplicacao_direta();
     ajustaClassificacao();

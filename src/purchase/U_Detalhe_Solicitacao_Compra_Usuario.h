@@ -209,6 +209,7 @@ public:
 
 private:
     void ligaEventos();
+    void aplicaTipoEscolhido();
     void verifica_aplicacao_direta();
     void verifica_permissao_empenho();
     void empenhoPadraoDoGrupo();
@@ -219,6 +220,8 @@ private:
     // Shows the message, puts the focus back into the control and stops the operation.
     [[noreturn]] void recusa(ui::Control* controle, bool erro, const QString& texto);
     void focaSePuder(ui::Control* controle);
+    // Gives the focus back to the control after a warning that does not stop the exit.
+    void devolveFoco(ui::Control* controle);
     // Runs an exit handler whose refusal must not stop the caller (showing a stored row).
     void executaSemInterromper(void (TF_Detalhe_Solicitacao_Compra_Usuario::*saida)(
         ui::Component&), ui::Control* controle);
