@@ -38,6 +38,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <exception>
 #include <optional>
 #include <stdexcept>
 
@@ -1060,32 +1061,44 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::B_AdicionaAnexoClick(ui::Component&)
         Grava();
         Altera();
     }
-    AoSair reabre([this] {
-        reabreAnexos();
-        if (!Q_Anexos.isEmpty()) {
-            Q_Anexos.first();
-            Q_Anexos.edit();
-        }
-    });
+    // Whatever came of the file, the list is read again and put on its first row.
+    std::exception_ptr falha;
+    try {
+        insereAnexo();
+    } catch (...) {
+        falha = std::current_exception();
+    }
+    reabreAnexos();
+    if (!Q_Anexos.isEmpty()) {
+        Q_Anexos.first();
+        Q_Anexos.edit();
+    }
+    if (falha)
+        std::rethrow_exception(falha);
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::insereAnexo()
+{
     const std::optional<QString> escolhido =
         ui::Dialogs::openFileName({texto("Adiciona Anexo"), texto("Todos (*.*)"), {}});
     if (!escolhido || escolhido->trimmed().isEmpty())
         return;
-    const QString caminho = *escolhido;
-    const QFileInfo info(caminho);
-    if (!info.exists() || !info.isFile())
-        return;
+    const QFileInfo info(*escolhido);
+    if (!info.exists())
+        recusa(nullptr, false, texto("O arquivo \"%1\" não existe mais.").arg(info.fileName()));
+    const QString naoLido = texto("Não foi possível ler o arquivo \"%1\": %2");
+    if (!info.isFile())
+        recusa(nullptr, false, naoLido.arg(info.fileName(), texto("não é um arquivo.")));
     if (info.size() > TamanhoMaximoAnexo)
         recusa(nullptr, false,
                texto("O arquivo \"%1\" tem %2 MB; o limite para anexos é de %3 MB.")
-                   .arg(info.fileName())
-                   .arg(static_cast<double>(info.size()) / (1024.0 * 1024.0), 0, 'f', 1)
+                   .arg(info.fileName(),
+                        QString::number(static_cast<double>(info.size()) / (1024.0 * 1024.0), 'f', 1)
+                            .replace(QLatin1Char('.'), QLatin1Char(',')))
                    .arg(TamanhoMaximoAnexo / (1024 * 1024)));
-    QFile arquivo(caminho);
+    QFile arquivo(info.filePath());
     if (!arquivo.open(QIODevice::ReadOnly))
-        recusa(nullptr, false,
-               texto("Não foi possível ler o arquivo \"%1\": %2")
-                   .arg(info.fileName(), arquivo.errorString()));
+        recusa(nullptr, false, naoLido.arg(info.fileName(), arquivo.errorString()));
     // One buffer of the file's size, filled in place: never a second copy of the file.
     db::Blob conteudo(static_cast<std::size_t>(arquivo.size()));
     qint64 lidos = 0;
@@ -1093,9 +1106,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::B_AdicionaAnexoClick(ui::Component&)
         const qint64 n = arquivo.read(reinterpret_cast<char*>(conteudo.data()) + lidos,
                                       static_cast<qint64>(conteudo.size()) - lidos);
         if (n <= 0)
-            recusa(nullptr, false,
-                   texto("Não foi possível ler o arquivo \"%1\": %2")
-                       .arg(info.fileName(), arquivo.errorString()));
+            recusa(nullptr, false, naoLido.arg(info.fileName(), arquivo.errorString()));
         lidos += n;
     }
     arquivo.close();
