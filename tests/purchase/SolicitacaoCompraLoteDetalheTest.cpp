@@ -16,6 +16,7 @@
 #include "ui/grid/GridColumn.h"
 
 #include <QDate>
+#include <QTest>
 
 #include <functional>
 
@@ -372,4 +373,27 @@ TEST_F(CaminhoDaSolicitacao, AddChangeAndDeleteRequestsOfANewBatch)
     clica(lista->B_Novo);
     ASSERT_TRUE(erros.empty()) << erros.front();
     EXPECT_EQ(solicitacoes(), "L/100/9/S/1");
+}
+
+TEST_F(DetalheTest, LettersInACodeEditGiveTheFieldsMessageAndReachNoStatement)
+{
+    givenLote(1, "LETRAS");
+    comLote(1, [&](TF_SolicitacaoCompraLoteDetalhe& d) {
+        d.activateWindow();
+        d.dbedtAlmoxarifado->focus();
+        d.dbedtAlmoxarifado->selectAll();
+        QTest::keyClicks(d.dbedtAlmoxarifado, "1 OR 1=1");
+        d.edtDescricao->focus();
+        // The conversion refuses the text before any lookup runs, and the edit keeps the focus.
+        ASSERT_EQ(erros.size() + dialogos.messages().size(), 1u);
+        const std::string texto = erros.empty()
+                                      ? dialogos.messages().front().text.toStdString()
+                                      : erros.front();
+        EXPECT_NE(texto.find("1 OR 1=1"), std::string::npos) << texto;
+        EXPECT_EQ(texto.find("ORA-"), std::string::npos) << texto;
+        EXPECT_EQ(d.MainTable->fieldByName("CODIGO_ALMOXARIFADO").asInteger(), 10);
+        EXPECT_EQ(d.activeControl(), d.dbedtAlmoxarifado);
+        erros.clear();
+    });
+    EXPECT_EQ(valor("SELECT CODIGO_ALMOXARIFADO FROM korta_mat.SOLICITACAO_LOTE"), "10");
 }
