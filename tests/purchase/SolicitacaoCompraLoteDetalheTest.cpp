@@ -386,9 +386,8 @@ TEST_F(DetalheTest, LettersInACodeEditGiveTheFieldsMessageAndReachNoStatement)
         d.edtDescricao->focus();
         // The conversion refuses the text before any lookup runs, and the edit keeps the focus.
         ASSERT_EQ(erros.size() + dialogos.messages().size(), 1u);
-        const std::string texto = erros.empty()
-                                      ? dialogos.messages().front().text.toStdString()
-                                      : erros.front();
+        const std::string texto =
+            erros.empty() ? dialogos.messages().front().text.toStdString() : erros.front();
         EXPECT_NE(texto.find("1 OR 1=1"), std::string::npos) << texto;
         EXPECT_EQ(texto.find("ORA-"), std::string::npos) << texto;
         EXPECT_EQ(d.MainTable->fieldByName("CODIGO_ALMOXARIFADO").asInteger(), 10);
