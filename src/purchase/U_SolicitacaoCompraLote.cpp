@@ -301,6 +301,11 @@ void TF_SolicitacaoCompraLote::preparaConsultas()
     UPD_SolicitacaoCompraPadrao.deleteSql().setText(kSqlExcluiSolicitacao);
 }
 
+TF_SolicitacaoCompraLoteDetalhe* TF_SolicitacaoCompraLote::detalhe() const
+{
+    return F_SolicitacaoCompraLoteDetalhe.data();
+}
+
 long long TF_SolicitacaoCompraLote::empresaSelecionada() const
 {
     if (!Q_Empresa.isActive() || Q_Empresa.isEmpty())

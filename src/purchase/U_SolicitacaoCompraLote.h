@@ -120,10 +120,7 @@ public:
     db::Variant utiliza_baixa;
 
     // The batch detail this list owns for its whole life.
-    TF_SolicitacaoCompraLoteDetalhe* detalhe() const
-    {
-        return F_SolicitacaoCompraLoteDetalhe.data();
-    }
+    TF_SolicitacaoCompraLoteDetalhe* detalhe() const;
     bool minimizado() const { return FMinimizado; }
     // The company chosen in the combo box (CODIGO_EMPRESA of Q_Empresa's row); 0 when none.
     long long empresaSelecionada() const;
