@@ -1,6 +1,7 @@
 #include "U_Detalhe_Solicitacao_Compra_Usuario.h"
 
 #include "U_ArquivoTemporario.h"
+#include "U_PainelEstoqueSql.h"
 #include "U_SolicitacoesPendentes.h"
 
 #include "data/U_AoSair.h"
@@ -38,6 +39,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <exception>
 #include <optional>
 #include <stdexcept>
 
@@ -1060,32 +1062,44 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::B_AdicionaAnexoClick(ui::Component&)
         Grava();
         Altera();
     }
-    AoSair reabre([this] {
-        reabreAnexos();
-        if (!Q_Anexos.isEmpty()) {
-            Q_Anexos.first();
-            Q_Anexos.edit();
-        }
-    });
+    // Whatever came of the file, the list is read again and put on its first row.
+    std::exception_ptr falha;
+    try {
+        insereAnexo();
+    } catch (...) {
+        falha = std::current_exception();
+    }
+    reabreAnexos();
+    if (!Q_Anexos.isEmpty()) {
+        Q_Anexos.first();
+        Q_Anexos.edit();
+    }
+    if (falha)
+        std::rethrow_exception(falha);
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::insereAnexo()
+{
     const std::optional<QString> escolhido =
         ui::Dialogs::openFileName({texto("Adiciona Anexo"), texto("Todos (*.*)"), {}});
     if (!escolhido || escolhido->trimmed().isEmpty())
         return;
-    const QString caminho = *escolhido;
-    const QFileInfo info(caminho);
-    if (!info.exists() || !info.isFile())
-        return;
+    const QFileInfo info(*escolhido);
+    if (!info.exists())
+        recusa(nullptr, false, texto("O arquivo \"%1\" não existe mais.").arg(info.fileName()));
+    const QString naoLido = texto("Não foi possível ler o arquivo \"%1\": %2");
+    if (!info.isFile())
+        recusa(nullptr, false, naoLido.arg(info.fileName(), texto("não é um arquivo.")));
     if (info.size() > TamanhoMaximoAnexo)
         recusa(nullptr, false,
                texto("O arquivo \"%1\" tem %2 MB; o limite para anexos é de %3 MB.")
-                   .arg(info.fileName())
-                   .arg(static_cast<double>(info.size()) / (1024.0 * 1024.0), 0, 'f', 1)
+                   .arg(info.fileName(),
+                        QString::number(static_cast<double>(info.size()) / (1024.0 * 1024.0), 'f', 1)
+                            .replace(QLatin1Char('.'), QLatin1Char(',')))
                    .arg(TamanhoMaximoAnexo / (1024 * 1024)));
-    QFile arquivo(caminho);
+    QFile arquivo(info.filePath());
     if (!arquivo.open(QIODevice::ReadOnly))
-        recusa(nullptr, false,
-               texto("Não foi possível ler o arquivo \"%1\": %2")
-                   .arg(info.fileName(), arquivo.errorString()));
+        recusa(nullptr, false, naoLido.arg(info.fileName(), arquivo.errorString()));
     // One buffer of the file's size, filled in place: never a second copy of the file.
     db::Blob conteudo(static_cast<std::size_t>(arquivo.size()));
     qint64 lidos = 0;
@@ -1093,9 +1107,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::B_AdicionaAnexoClick(ui::Component&)
         const qint64 n = arquivo.read(reinterpret_cast<char*>(conteudo.data()) + lidos,
                                       static_cast<qint64>(conteudo.size()) - lidos);
         if (n <= 0)
-            recusa(nullptr, false,
-                   texto("Não foi possível ler o arquivo \"%1\": %2")
-                       .arg(info.fileName(), arquivo.errorString()));
+            recusa(nullptr, false, naoLido.arg(info.fileName(), arquivo.errorString()));
         lidos += n;
     }
     arquivo.close();
@@ -1352,30 +1364,8 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::atualiza_estoque(double codigoMateri
             t->setCaption(QStringLiteral("0.00"));
     } else {
         db::Query& q = linha();
-        Consulta c{
-            " select /*prg #1597*/ ",
-            "        korta_mat.estoque_atual_almoxarifado(m.codigo_material,",
-            "          decode(:codigo_almoxarifado, 0, nvl(e.codigo_almoxarifado,m.codigo_almoxarifado), :codigo_almoxarifado),",
-            "          sysdate) estoque_atual,",
-            "        nvl(e.estoque_minimo, m.estoque_minimo) estoque_minimo,",
-            "        nvl(e.estoque_maximo, m.estoque_maximo) estoque_maximo,",
-            "        korta_mat.saidas(m.codigo_material, trunc(sysdate, 'MONTH'), sysdate, a.codigo_empresa) consumo_mes_atual,",
-            "        korta_mat.saidas(m.codigo_material, add_months(trunc(sysdate, 'MONTH'), - 1),",
-            "          last_day(add_months(sysdate, - 1)), a.codigo_empresa) consumo_mes_anterior,",
-            "        nvl(korta_mat.pkg_solicitacao_compra.consumo_medio_trimestre(m.codigo_material,",
-            "          :data_solicitacao, a.codigo_empresa), 0) consumo_medio_trimestral,",
-            "        nvl(korta_mat.pkg_solicitacao_compra.quantidade_solicitacao(m.codigo_material,",
-            "          decode(:codigo_almoxarifado, 0, nvl(e.codigo_almoxarifado,m.codigo_almoxarifado), :codigo_almoxarifado),",
-            "          :codigo_empresa, :data_solicitacao, :ano_solicitacao, :numero_solicitacao), 0) qtde_solicitacao_pendente,",
-            "        nvl(korta_mat.pkg_ordem_compra.quantidade_pendente(m.codigo_material, :codigo_empresa), 0) oc_pendente,",
-            "        nvl(korta_mat.pkg_solicitacao_compra.valor_ultima_compra(m.codigo_material,",
-            "          :data_solicitacao, :codigo_empresa), 0) preco_ultima_compra",
-            "   from korta_mat.estoque e, korta_mat.material m, korta_mat.almoxarifado a",
-            "where m.codigo_material = e.codigo_material(+) ",
-            "and m.codigo_almoxarifado = a.codigo_almoxarifado ",
-            "and m.codigo_material = :codigo_material ",
-            "and nvl(e.codigo_almoxarifado,m.codigo_almoxarifado) = decode(:codigo_almoxarifado, 0, m.codigo_almoxarifado, :codigo_almoxarifado) ",
-            "and e.ativo = 1 "};
+        Consulta c{};
+        c->setSql(kSqlPainelEstoque);
         const db::Field& almoxarifado = q.fieldByName("CODIGO_ALMOXARIFADO");
         c->paramByName("codigo_almoxarifado")
             .setValue(almoxarifado.isNull() ? db::Variant(0) : almoxarifado.value());

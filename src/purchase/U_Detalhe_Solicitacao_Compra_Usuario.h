@@ -216,6 +216,7 @@ private:
     void ajustaClassificacao();
     void ajustaOrdemServico();
     void reabreAnexos();
+    void insereAnexo();
     void verificaTamanhos();
     // Shows the message, puts the focus back into the control and stops the operation.
     [[noreturn]] void recusa(ui::Control* controle, bool erro, const QString& texto);

@@ -301,6 +301,11 @@ void TF_SolicitacaoCompraLote::preparaConsultas()
     UPD_SolicitacaoCompraPadrao.deleteSql().setText(kSqlExcluiSolicitacao);
 }
 
+TF_SolicitacaoCompraLoteDetalhe* TF_SolicitacaoCompraLote::detalhe() const
+{
+    return F_SolicitacaoCompraLoteDetalhe.data();
+}
+
 long long TF_SolicitacaoCompraLote::empresaSelecionada() const
 {
     if (!Q_Empresa.isActive() || Q_Empresa.isEmpty())
@@ -344,8 +349,10 @@ int TF_SolicitacaoCompraLote::utilizaBaixa() const
 void TF_SolicitacaoCompraLote::FormDestroy(ui::Component& sender)
 {
     TF_EntryGrid5::FormDestroy(sender);
-    if (F_SolicitacaoCompraLoteDetalhe)
-        std::exchange(F_SolicitacaoCompraLoteDetalhe, nullptr)->free();
+    if (TF_SolicitacaoCompraLoteDetalhe* d = F_SolicitacaoCompraLoteDetalhe.data()) {
+        F_SolicitacaoCompraLoteDetalhe = nullptr;
+        d->free();
+    }
 }
 
 void TF_SolicitacaoCompraLote::B_LocalizaClick(ui::Component& sender)

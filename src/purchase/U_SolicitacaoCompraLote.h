@@ -23,6 +23,7 @@
 #include "db/Variant.h"
 
 #include <QColor>
+#include <QPointer>
 
 #include <string>
 #include <vector>
@@ -119,7 +120,7 @@ public:
     db::Variant utiliza_baixa;
 
     // The batch detail this list owns for its whole life.
-    TF_SolicitacaoCompraLoteDetalhe* detalhe() const { return F_SolicitacaoCompraLoteDetalhe; }
+    TF_SolicitacaoCompraLoteDetalhe* detalhe() const;
     bool minimizado() const { return FMinimizado; }
     // The company chosen in the combo box (CODIGO_EMPRESA of Q_Empresa's row); 0 when none.
     long long empresaSelecionada() const;
@@ -165,6 +166,7 @@ private:
     void confirmaQueLoteExiste(db::Query& q);
     void preencheDataVazia(ui::DateEdit& editor);
 
-    TF_SolicitacaoCompraLoteDetalhe* F_SolicitacaoCompraLoteDetalhe = nullptr;
+    // Cleared if the detail is freed first.
+    QPointer<TF_SolicitacaoCompraLoteDetalhe> F_SolicitacaoCompraLoteDetalhe;
     bool FMinimizado = false;
 };

@@ -130,7 +130,7 @@ void TF_SolicitacaoCompraLoteDetalhe::criaCabecalho()
     edtDescricao->setCharCase(ui::CharCase::Upper);
     lblTipoSolicitacao = rotulo("lblTipoSolicitacao", "Tipo Solicitação", 16, 114);
     rdgTipoSolicitacao = new ui::DataRadioGroup(Panel1, "rdgTipoSolicitacao");
-    rdgTipoSolicitacao->setBounds(126, 106, 300, 28);
+    rdgTipoSolicitacao->setBounds(126, 100, 300, 40);
     rdgTipoSolicitacao->setItems({QStringLiteral("Estoque"), QStringLiteral("Aplicação Direta")});
     rdgTipoSolicitacao->setValues({QStringLiteral("1"), QStringLiteral("2")});
     rdgTipoSolicitacao->setColumns(2);

@@ -118,7 +118,8 @@ void verificaAlcadas(TF_SolicitacaoCompraLoteDetalhe& tela, const db::Query& r)
 
     db::Query& primeiro = tela.Q_DadosPrimeiroItemIncluido;
     primeiro.close();
-    primeiro.paramByName("id_solicitacao_lote").setValue(r.fieldByName("ID_SOLICITACAO_LOTE").value());
+    primeiro.paramByName("id_solicitacao_lote")
+        .setValue(r.fieldByName("ID_SOLICITACAO_LOTE").value());
     primeiro.open();
     const bool temReferencia = !primeiro.isEmpty();
     std::int64_t c2 = 0, f2 = 0, g2 = 0;
@@ -128,8 +129,8 @@ void verificaAlcadas(TF_SolicitacaoCompraLoteDetalhe& tela, const db::Query& r)
         f2 = inteiro(primeiro.fieldByName("codigo_familia"));
         g2 = inteiro(primeiro.fieldByName("codigo_grupo"));
         if (inteiro(primeiro.fieldByName("TIPO")) != inteiro(r.fieldByName("TIPO")))
-            recusa(Icone::Aviso, QString::fromUtf8(
-                                     "Não é permitido misturar itens de \"Aplicação Direta\" e "
+            recusa(Icone::Aviso,
+                   QString::fromUtf8("Não é permitido misturar itens de \"Aplicação Direta\" e "
                                      "\"Estoque\"  no mesma solicitação de compras"));
     }
 
@@ -177,24 +178,25 @@ void verificaAlcadas(TF_SolicitacaoCompraLoteDetalhe& tela, const db::Query& r)
             recusa(Icone::Aviso,
                    prefixo + QString::fromUtf8("a Regra de Alçada para o Objeto de Custo ") +
                        objeto + diverge);
-        Consulta valores{
-            "select v.alcada_valor, v.nivel_1, v.nivel_2, v.nivel_3, v.nivel_4 ",
-            "  from korta_ger.alcada_wf_custo a, korta_ger.alcada_wf_custo_valor v, korta_ger.alcada_wf w ",
-            " where v.id_alcada_wf_custo  = a.id_alcada_wf_custo",
-            "   and w.codigo_empresa      = :codigo_empresa ",
-            "   and a.codigo_objeto_custo = :codigo_objeto_custo_1 ",
-            "   and a.alcada_valor        = 1 ",
-            "   and a.id_alcada_wf        = w.id_alcada_wf",
-            "   and w.codigo_empresa      = :codigo_empresa ",
-            "minus ",
-            "select v.alcada_valor, v.nivel_1, v.nivel_2, v.nivel_3, v.nivel_4 ",
-            "  from korta_ger.alcada_wf_custo a, korta_ger.alcada_wf_custo_valor v, korta_ger.alcada_wf w ",
-            " where v.id_alcada_wf_custo  = a.id_alcada_wf_custo",
-            "   and w.codigo_empresa      = :codigo_empresa ",
-            "   and a.codigo_objeto_custo = :codigo_objeto_custo_2 ",
-            "   and a.alcada_valor        = 1 ",
-            "   and a.id_alcada_wf        = w.id_alcada_wf",
-            "   and w.codigo_empresa      = :codigo_empresa "};
+        Consulta valores{"select v.alcada_valor, v.nivel_1, v.nivel_2, v.nivel_3, v.nivel_4 ",
+                         "  from korta_ger.alcada_wf_custo a, korta_ger.alcada_wf_custo_valor v, "
+                         "korta_ger.alcada_wf w ",
+                         " where v.id_alcada_wf_custo  = a.id_alcada_wf_custo",
+                         "   and w.codigo_empresa      = :codigo_empresa ",
+                         "   and a.codigo_objeto_custo = :codigo_objeto_custo_1 ",
+                         "   and a.alcada_valor        = 1 ",
+                         "   and a.id_alcada_wf        = w.id_alcada_wf",
+                         "   and w.codigo_empresa      = :codigo_empresa ",
+                         "minus ",
+                         "select v.alcada_valor, v.nivel_1, v.nivel_2, v.nivel_3, v.nivel_4 ",
+                         "  from korta_ger.alcada_wf_custo a, korta_ger.alcada_wf_custo_valor v, "
+                         "korta_ger.alcada_wf w ",
+                         " where v.id_alcada_wf_custo  = a.id_alcada_wf_custo",
+                         "   and w.codigo_empresa      = :codigo_empresa ",
+                         "   and a.codigo_objeto_custo = :codigo_objeto_custo_2 ",
+                         "   and a.alcada_valor        = 1 ",
+                         "   and a.id_alcada_wf        = w.id_alcada_wf",
+                         "   and w.codigo_empresa      = :codigo_empresa "};
         valores.param("codigo_empresa", empresa)
             .param("codigo_objeto_custo_1", c1)
             .param("codigo_objeto_custo_2", db::Variant(static_cast<long long>(c2)))
@@ -219,7 +221,10 @@ void verificaAlcadas(TF_SolicitacaoCompraLoteDetalhe& tela, const db::Query& r)
                    "   and w.codigo_empresa = :codigo_empresa",
                    "   and a.codigo_familia = :codigo_familia ",
                    "   and a.codigo_grupo   = :codigo_grupo "};
-    regra.param("codigo_empresa", empresa).param("codigo_familia", f1).param("codigo_grupo", g1).abre();
+    regra.param("codigo_empresa", empresa)
+        .param("codigo_familia", f1)
+        .param("codigo_grupo", g1)
+        .abre();
     if (regra.vazia())
         recusa(Icone::Aviso,
                prefixo +
@@ -253,24 +258,25 @@ void verificaAlcadas(TF_SolicitacaoCompraLoteDetalhe& tela, const db::Query& r)
     if (!niveis.vazia())
         recusa(Icone::Aviso, prefixo + QString::fromUtf8("a Regra de Alçada para a Família ") +
                                  familia + QStringLiteral(" e Grupo ") + grupo + diverge);
-    Consulta valores{
-        "select v.alcada_valor, v.nivel_1, v.nivel_2, v.nivel_3, v.nivel_4 ",
-        "  from korta_ger.alcada_wf_grupo a, korta_ger.alcada_wf_grupo_valor v, korta_ger.alcada_wf w",
-        " where v.id_alcada_wf_grupo = a.id_alcada_wf_grupo",
-        "   and a.codigo_familia = :codigo_familia_1",
-        "   and a.codigo_grupo   = :codigo_grupo_1",
-        "   and a.alcada_valor   = 1",
-        "   and a.id_alcada_wf   = w.id_alcada_wf",
-        "   and w.codigo_empresa = :codigo_empresa",
-        "minus",
-        "select v.alcada_valor, v.nivel_1, v.nivel_2, v.nivel_3, v.nivel_4 ",
-        "  from korta_ger.alcada_wf_grupo a, korta_ger.alcada_wf_grupo_valor v, korta_ger.alcada_wf w",
-        " where v.id_alcada_wf_grupo = a.id_alcada_wf_grupo",
-        "   and a.codigo_familia = :codigo_familia_2",
-        "   and a.codigo_grupo   = :codigo_grupo_2",
-        "   and a.alcada_valor   = 1",
-        "   and a.id_alcada_wf   = w.id_alcada_wf",
-        "   and w.codigo_empresa = :codigo_empresa"};
+    Consulta valores{"select v.alcada_valor, v.nivel_1, v.nivel_2, v.nivel_3, v.nivel_4 ",
+                     "  from korta_ger.alcada_wf_grupo a, korta_ger.alcada_wf_grupo_valor v, "
+                     "korta_ger.alcada_wf w",
+                     " where v.id_alcada_wf_grupo = a.id_alcada_wf_grupo",
+                     "   and a.codigo_familia = :codigo_familia_1",
+                     "   and a.codigo_grupo   = :codigo_grupo_1",
+                     "   and a.alcada_valor   = 1",
+                     "   and a.id_alcada_wf   = w.id_alcada_wf",
+                     "   and w.codigo_empresa = :codigo_empresa",
+                     "minus",
+                     "select v.alcada_valor, v.nivel_1, v.nivel_2, v.nivel_3, v.nivel_4 ",
+                     "  from korta_ger.alcada_wf_grupo a, korta_ger.alcada_wf_grupo_valor v, "
+                     "korta_ger.alcada_wf w",
+                     " where v.id_alcada_wf_grupo = a.id_alcada_wf_grupo",
+                     "   and a.codigo_familia = :codigo_familia_2",
+                     "   and a.codigo_grupo   = :codigo_grupo_2",
+                     "   and a.alcada_valor   = 1",
+                     "   and a.id_alcada_wf   = w.id_alcada_wf",
+                     "   and w.codigo_empresa = :codigo_empresa"};
     valores.param("codigo_empresa", empresa)
         .param("codigo_familia_1", f1)
         .param("codigo_grupo_1", g1)
@@ -311,16 +317,23 @@ void TF_SolicitacaoCompraLoteDetalhe::Q_SolicitacaoCompraBeforePost(db::Query& D
     if (d->Utiliza_Baixa_Solicit_Compra == 1) {
         Consulta pertence{
             " SELECT /*PRG# 0000*/ DISTINCT M.codigo_familia               , M.codigo_grupo       "
-            "        , M.codigo_material               , M.codigo_almoxarifado               , nvl(M.aplicacao_direta,0)aplicacao_direta "
-            "              , M.tipo_material                      , M.NOME            FROM KORTA_MAT.ESTOQUE "
-            "E                       ,KORTA_MAT.V_ALMOXARIFADO A                  ,KORTA_MAT.ENDERECO_ALMOXARIFADO "
+            "        , M.codigo_material               , M.codigo_almoxarifado               , "
+            "nvl(M.aplicacao_direta,0)aplicacao_direta "
+            "              , M.tipo_material                      , M.NOME            FROM "
+            "KORTA_MAT.ESTOQUE "
+            "E                       ,KORTA_MAT.V_ALMOXARIFADO A                  "
+            ",KORTA_MAT.ENDERECO_ALMOXARIFADO "
             "EA                ,KORTA_MAT.GRUPO G                         ,KORTA_MAT.GRUPO_USUARIO "
             "U                 ,KORTA_MAT.MATERIAL M                 WHERE E.CODIGO_ALMOXARIFADO = "
-            "A.CODIGO_ALMOXARIFADO             AND E.ID_ENDERECO_ALMOXARIFADO = EA.ID_ENDERECO_ALMOXARIFADO(+) "
-            "            AND E.CODIGO_MATERIAL = M.CODIGO_MATERIAL                      AND M.CODIGO_FAMILIA "
+            "A.CODIGO_ALMOXARIFADO             AND E.ID_ENDERECO_ALMOXARIFADO = "
+            "EA.ID_ENDERECO_ALMOXARIFADO(+) "
+            "            AND E.CODIGO_MATERIAL = M.CODIGO_MATERIAL                      AND "
+            "M.CODIGO_FAMILIA "
             " = G.CODIGO_FAMILIA                       AND M.CODIGO_GRUPO    = G.CODIGO_GRUPO     "
-            "                    AND M.CODIGO_GRUPO    = U.CODIGO_GRUPO                         AND "
-            "U.CODIGO_FAMILIA  = G.CODIGO_FAMILIA                       AND G.CODIGO_GRUPO(+) = U.CODIGO_GRUPO "
+            "                    AND M.CODIGO_GRUPO    = U.CODIGO_GRUPO                         "
+            "AND "
+            "U.CODIGO_FAMILIA  = G.CODIGO_FAMILIA                       AND G.CODIGO_GRUPO(+) = "
+            "U.CODIGO_GRUPO "
             "                        AND M.CODIGO_MATERIAL = :COD_MATERIAL                        "
             "  AND U.USUARIO = TRIM(USER)                                     AND G.ATIVO = 1     "
             "                                           AND U.SOLICITA_COMPRA = 1 "};
@@ -343,9 +356,10 @@ void TF_SolicitacaoCompraLoteDetalhe::Q_SolicitacaoCompraBeforePost(db::Query& D
     bool bloqueado = false;
     Material_Bloqueado(r.fieldByName("CODIGO_MATERIAL").asFloat(), bloqueado);
     if (bloqueado)
-        recusa(Icone::Erro,
-               QString::fromUtf8("Não é possível realizar esta operação com um material bloqueado !"),
-               d->DBEdit13);
+        recusa(
+            Icone::Erro,
+            QString::fromUtf8("Não é possível realizar esta operação com um material bloqueado !"),
+            d->DBEdit13);
 
     // 7: allowed to the user, in an active group.
     {
@@ -362,18 +376,17 @@ void TF_SolicitacaoCompraLoteDetalhe::Q_SolicitacaoCompraBeforePost(db::Query& D
             "   AND U.SOLICITA_COMPRA = 1 ",
             "   AND M.CODIGO_MATERIAL = :CODIGO_MATERIAL "};
         permitido
-            .param("CODIGO_MATERIAL",
-                   db::Variant(static_cast<long long>(r.fieldByName("CODIGO_MATERIAL").asInteger())))
+            .param("CODIGO_MATERIAL", db::Variant(static_cast<long long>(
+                                          r.fieldByName("CODIGO_MATERIAL").asInteger())))
             .abre();
         if (permitido.vazia())
             recusa(Icone::Erro, QString::fromUtf8("Material inexistente ou não permitido!"),
                    d->DBEdit13);
         if (inteiro(permitido.campo("grupo_ativo")) == 0)
             recusa(Icone::Erro,
-                   grupoDesativado(texto(permitido.campo("codigo_familia")),
-                                   texto(permitido.campo("familia")),
-                                   texto(permitido.campo("codigo_grupo")),
-                                   texto(permitido.campo("grupo"))),
+                   grupoDesativado(
+                       texto(permitido.campo("codigo_familia")), texto(permitido.campo("familia")),
+                       texto(permitido.campo("codigo_grupo")), texto(permitido.campo("grupo"))),
                    d->DBEdit13);
     }
 
@@ -398,8 +411,9 @@ void TF_SolicitacaoCompraLoteDetalhe::Q_SolicitacaoCompraBeforePost(db::Query& D
         Consulta unidade{"SELECT /*PRG# 0000*/ unidade_medida_conversao unidade_medida FROM "
                          "KORTA_MAT.Conversao_Unidade ",
                          "WHERE (codigo_material = :material", "  AND  unidade_default = 1)"};
-        unidade.param("material", db::Variant(static_cast<long long>(
-                                      r.fieldByName("CODIGO_MATERIAL").asInteger())))
+        unidade
+            .param("material", db::Variant(static_cast<long long>(
+                                   r.fieldByName("CODIGO_MATERIAL").asInteger())))
             .abre();
         if (unidade.vazia())
             recusa(Icone::Erro,
@@ -443,8 +457,9 @@ void TF_SolicitacaoCompraLoteDetalhe::Q_SolicitacaoCompraBeforePost(db::Query& D
                        "   AND G.CODIGO_GRUPO   = M.CODIGO_GRUPO ",
                        "   AND M.CODIGO_MATERIAL = :CODIGO_MATERIAL ",
                        "   AND G.ATIVO          = 1 "};
-        ativo.param("CODIGO_MATERIAL", db::Variant(static_cast<long long>(
-                                           r.fieldByName("CODIGO_MATERIAL").asInteger())))
+        ativo
+            .param("CODIGO_MATERIAL", db::Variant(static_cast<long long>(
+                                          r.fieldByName("CODIGO_MATERIAL").asInteger())))
             .abre();
         // The message is built from this empty result, so its values are blank.
         if (ativo.vazia())
@@ -468,23 +483,25 @@ void TF_SolicitacaoCompraLoteDetalhe::Q_SolicitacaoCompraBeforePost(db::Query& D
     db::Field& objetoCusto = r.fieldByName("CODIGO_OBJETO_CUSTO_ORCAMENTO");
     db::Field& empenho = r.fieldByName("CODIGO_EMPENHO");
     if (planoUnificado && classifica) {
-        Consulta centro{"SELECT /*PRG# 0000*/ cc.possui_centro_custo ",
-                        "  FROM korta_ger.empenho e, korta_fis.conta_contabil cc",
-                        " WHERE e.codigo_empenho = cc.conta and e.codigo_empenho = :codigo_empenho",
-                        "   AND ((cc.codigo_empresa = :codigo_empresa) OR      ",
-                        "        (       codigo_empresa in (select e.codigo_empresa ",
-                        "                                     FROM korta_fis.filial e  ",
-                        "                                     WHERE e.codigo_empresa_filial = "
-                        ":codigo_empresa))) ",
-                        "   AND korta_fis.pkg_conta_contabil.possui_filhos(cc.codigo_conta_contabil) "
-                        "= 0       "};
+        Consulta centro{
+            "SELECT /*PRG# 0000*/ cc.possui_centro_custo ",
+            "  FROM korta_ger.empenho e, korta_fis.conta_contabil cc",
+            " WHERE e.codigo_empenho = cc.conta and e.codigo_empenho = :codigo_empenho",
+            "   AND ((cc.codigo_empresa = :codigo_empresa) OR      ",
+            "        (       codigo_empresa in (select e.codigo_empresa ",
+            "                                     FROM korta_fis.filial e  ",
+            "                                     WHERE e.codigo_empresa_filial = "
+            ":codigo_empresa))) ",
+            "   AND korta_fis.pkg_conta_contabil.possui_filhos(cc.codigo_conta_contabil) "
+            "= 0       "};
         centro.param("codigo_empenho", empenho.value()).param("codigo_empresa", empresa).abre();
         if (!centro.vazia() && inteiro(centro.campo("possui_centro_custo")) == 1 &&
             objetoCusto.isNull()) {
             Q_Funcionario.close();
             Q_Funcionario.paramByName("username").setAsText(UsuarioBanco());
             Q_Funcionario.open();
-            if (!Q_Funcionario.isEmpty() && Q_Funcionario.fieldByName("codigo_objeto_custo").isNull())
+            if (!Q_Funcionario.isEmpty() &&
+                Q_Funcionario.fieldByName("codigo_objeto_custo").isNull())
                 recusa(Icone::Erro,
                        QString::fromUtf8("ATENÇÃO: Objeto de custo não informado para o usuário "
                                          "corrente. Verifique!"),
@@ -531,7 +548,8 @@ void TF_SolicitacaoCompraLoteDetalhe::Q_SolicitacaoCompraBeforePost(db::Query& D
                             "                  AND co.codigo_conta_contabil = "
                             ":codigo_conta_contabil)",
                             "   AND O.codigo_objeto_custo = :codigo_objeto_custo"};
-            rateio.param("codigo_conta_contabil", conta.fieldByName("codigo_conta_contabil").value())
+            rateio
+                .param("codigo_conta_contabil", conta.fieldByName("codigo_conta_contabil").value())
                 .param("codigo_objeto_custo", objetoCusto.value())
                 .abre();
             if (rateio.vazia())
@@ -557,7 +575,9 @@ void TF_SolicitacaoCompraLoteDetalhe::Q_SolicitacaoCompraBeforePost(db::Query& D
                 "       AND KORTA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) "
                 "= 0       ",
                 "    AND E.CODIGO_EMPENHO = :CODIGO_EMPENHO "};
-            financeiro.param("CODIGO_EMPRESA", empresa).param("CODIGO_EMPENHO", empenho.value()).abre();
+            financeiro.param("CODIGO_EMPRESA", empresa)
+                .param("CODIGO_EMPENHO", empenho.value())
+                .abre();
             if (financeiro.vazia())
                 recusa(Icone::Erro,
                        QString::fromUtf8("Conta Contábil inválida ou não visível no Módulo "
@@ -620,7 +640,9 @@ void TF_SolicitacaoCompraLoteDetalhe::Q_SolicitacaoCompraBeforePost(db::Query& D
             const QString texto =
                 QString::fromUtf8("A data de solicitação (%1)\rnão pode ser maior do que a\rdata "
                                   "prevista para entrega (%2).")
-                    .arg(QString::fromStdString(dataLote.asText()), previsao->text());
+                    .arg(QString::fromStdString(
+                             db::formatDateTime(dataLote.asDateTime(), "dd/mm/yyyy")),
+                         previsao->text());
             recusa(Icone::Aviso, texto, previsao);
         }
     }
@@ -643,7 +665,9 @@ void TF_SolicitacaoCompraLoteDetalhe::Q_SolicitacaoCompraBeforePost(db::Query& D
     {
         Consulta estoque{" SELECT 1 FROM KORTA_MAT.ESTOQUE E WHERE E.CODIGO_ALMOXARIFADO = "
                          ":CODIGO_ALMOXARIFADO AND E.CODIGO_MATERIAL = :CODIGO_MATERIAL "};
-        estoque.param("CODIGO_ALMOXARIFADO", almoxarifado).param("CODIGO_MATERIAL", material).abre();
+        estoque.param("CODIGO_ALMOXARIFADO", almoxarifado)
+            .param("CODIGO_MATERIAL", material)
+            .abre();
         if (estoque.vazia())
             recusa(Icone::Erro,
                    QString::fromUtf8("ATENÇÃO: Almoxarifado não Cadastrado para este Material, "

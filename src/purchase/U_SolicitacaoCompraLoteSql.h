@@ -2,6 +2,8 @@
 // The statements of the batch list and the batch detail, one copy each: the screens, the
 // benchmarks and the translator's tests read them from here.
 
+#include <string>
+
 // The batch list: single requests and batches of one company and period, with each batch's
 // counts by situation. Parameters: CODIGO_EMPRESA (0: every company), DATA_INICIAL,
 // DATA_FINAL, UTILIZA_BAIXA, and "S"/"N" for AGUARDANDO, APROVADA, NAO_APROVADA, EM_COMPRA,
@@ -219,74 +221,74 @@ inline constexpr const char* kSqlLoteExiste =
     "SELECT /*prg# 2073*/ 1 FROM KORTA_MAT.SOLICITACAO_LOTE WHERE ID_SOLICITACAO_LOTE = "
     ":ID_SOLICITACAO_LOTE";
 
+// The requests of a view with the names the screens show, joined as the two screens join them;
+// the last line picks the rows.
+inline std::string SqlSolicitacoes(const char* visao, const char* filtro)
+{
+    return std::string("SELECT s.*,\n"
+                       "       emp.razao_social,\n"
+                       "       oc.descricao desc_objeto_custo_orcamento,\n"
+                       "       e.descricao descricao_empenho,\n"
+                       "       func.nome nome_funcionario,\n"
+                       "       alm.nome nome_almoxarifado\n"
+                       "  FROM ") +
+           visao +
+           " s,\n"
+           "       korta_fis.empresa emp,\n"
+           "       korta_ger.objeto_custo oc,\n"
+           "       korta_ger.empenho e,\n"
+           "       korta_rh.funcionario func,\n"
+           "       korta_mat.almoxarifado alm\n"
+           " WHERE s.codigo_empresa = emp.codigo_empresa(+)\n"
+           "   AND s.codigo_objeto_custo_orcamento = oc.codigo_objeto_custo(+)\n"
+           "   AND s.codigo_empenho = e.codigo_empenho(+)\n"
+           "   AND s.codigo_funcionario = func.codigo_funcionario(+)\n"
+           "   AND s.codigo_almoxarifado = alm.codigo_almoxarifado(+)\n"
+           "   AND " +
+           filtro;
+}
 // The single request under the list's cursor; parameter ID_SOLICITACAO_COMPRA.
-inline constexpr const char* kSqlSolicitacaoPadrao = R"SQL(SELECT s.*,
-       emp.razao_social,
-       oc.descricao desc_objeto_custo_orcamento,
-       e.descricao descricao_empenho,
-       func.nome nome_funcionario,
-       alm.nome nome_almoxarifado
-  FROM korta_mat.v_solicitacao_compra_aberto s,
-       korta_fis.empresa emp,
-       korta_ger.objeto_custo oc,
-       korta_ger.empenho e,
-       korta_rh.funcionario func,
-       korta_mat.almoxarifado alm
- WHERE s.codigo_empresa = emp.codigo_empresa(+)
-   AND s.codigo_objeto_custo_orcamento = oc.codigo_objeto_custo(+)
-   AND s.codigo_empenho = e.codigo_empenho(+)
-   AND s.codigo_funcionario = func.codigo_funcionario(+)
-   AND s.codigo_almoxarifado = alm.codigo_almoxarifado(+)
-   AND s.id_solicitacao_compra = :id_solicitacao_compra)SQL";
-
+inline const std::string kSqlSolicitacaoPadrao = SqlSolicitacoes(
+    "korta_mat.v_solicitacao_compra_aberto", "s.id_solicitacao_compra = :id_solicitacao_compra");
 // The requests of a batch in the batch detail; parameter ID_SOLICITACAO_LOTE.
-inline constexpr const char* kSqlSolicitacoesDoLote = R"SQL(SELECT s.*,
-       emp.razao_social,
-       oc.descricao desc_objeto_custo_orcamento,
-       e.descricao descricao_empenho,
-       func.nome nome_funcionario,
-       alm.nome nome_almoxarifado
-FROM korta_mat.v_solicitacao_compra_usuario s,
-     korta_fis.empresa emp,
-     korta_ger.objeto_custo oc,
-     korta_ger.empenho e,
-     korta_rh.funcionario func,
-     korta_mat.almoxarifado alm
-WHERE s.codigo_empresa = emp.codigo_empresa(+)
-  AND s.codigo_objeto_custo_orcamento = oc.codigo_objeto_custo(+)
-  AND s.codigo_empenho = e.codigo_empenho(+)
-  AND s.codigo_funcionario = func.codigo_funcionario(+)
-  AND s.codigo_almoxarifado = alm.codigo_almoxarifado(+)
-AND s.id_solicitacao_lote = :id_solicitacao_lote)SQL";
+inline const std::string kSqlSolicitacoesDoLote = SqlSolicitacoes(
+    "korta_mat.v_solicitacao_compra_usuario", "s.id_solicitacao_lote = :id_solicitacao_lote");
 
-// The request statements. A batch request is inserted with its origin; a standard request
-// keeps the origin it has.
-inline constexpr const char* kSqlInsereSolicitacaoLote =
-    R"SQL(insert into KORTA_MAT.SOLICITACAO_COMPRA /*PRG# 2076*/
-  (ANO_SOLICITACAO, NUMERO_SOLICITACAO, CODIGO_OBJETO_CUSTO, CODIGO_MATERIAL, ANO_PROCESSO,
-   NUMERO_PROCESSO, DATA, QUANTIDADE, PREVISAO_ENTREGA, APROVADO, AUTORIZANTE, MARCA,
-   CODIGO_USUARIO, TIPO, FORMA, CODIGO_OBJETO_CUSTO_ORCAMENTO, CODIGO_EMPENHO, OBSERVACAO,
-   CODIGO_FUNCIONARIO, USO_INTERNO, CODIGO_UNIDADE_MEDIDA, CODIGO_EMPRESA, DATA_APROVACAO,
-   PRIORIDADE, CODIGO_ALMOXARIFADO, ID_SOLICITACAO_LOTE, SEQUENCIAL_ORDEM_SERVICO, ORIGEM)
-values
-  (:ANO_SOLICITACAO, :NUMERO_SOLICITACAO, :CODIGO_OBJETO_CUSTO_ORCAMENTO, :CODIGO_MATERIAL, :ANO_PROCESSO,
-   :NUMERO_PROCESSO, :DATA, :QUANTIDADE, :PREVISAO_ENTREGA, :APROVADO, :AUTORIZANTE, :MARCA,
-   :CODIGO_USUARIO, :TIPO, :FORMA, :CODIGO_OBJETO_CUSTO_ORCAMENTO, :CODIGO_EMPENHO, :OBSERVACAO,
-   :CODIGO_FUNCIONARIO, :USO_INTERNO, :CODIGO_UNIDADE_MEDIDA, :CODIGO_EMPRESA, :DATA_APROVACAO,
-   :PRIORIDADE, :CODIGO_ALMOXARIFADO, :ID_SOLICITACAO_LOTE, :SEQUENCIAL_ORDEM_SERVICO, :ORIGEM))SQL";
-inline constexpr const char* kSqlInsereSolicitacaoPadrao =
-    R"SQL(insert into KORTA_MAT.SOLICITACAO_COMPRA /*PRG# 2076*/
-  (ANO_SOLICITACAO, NUMERO_SOLICITACAO, CODIGO_OBJETO_CUSTO, CODIGO_MATERIAL, ANO_PROCESSO,
-   NUMERO_PROCESSO, DATA, QUANTIDADE, PREVISAO_ENTREGA, APROVADO, AUTORIZANTE, MARCA,
-   CODIGO_USUARIO, TIPO, FORMA, CODIGO_OBJETO_CUSTO_ORCAMENTO, CODIGO_EMPENHO, OBSERVACAO,
-   CODIGO_FUNCIONARIO, USO_INTERNO, CODIGO_UNIDADE_MEDIDA, CODIGO_EMPRESA, DATA_APROVACAO,
-   PRIORIDADE, CODIGO_ALMOXARIFADO, ID_SOLICITACAO_LOTE, SEQUENCIAL_ORDEM_SERVICO)
-values
-  (:ANO_SOLICITACAO, :NUMERO_SOLICITACAO, :CODIGO_OBJETO_CUSTO_ORCAMENTO, :CODIGO_MATERIAL, :ANO_PROCESSO,
-   :NUMERO_PROCESSO, :DATA, :QUANTIDADE, :PREVISAO_ENTREGA, :APROVADO, :AUTORIZANTE, :MARCA,
-   :CODIGO_USUARIO, :TIPO, :FORMA, :CODIGO_OBJETO_CUSTO_ORCAMENTO, :CODIGO_EMPENHO, :OBSERVACAO,
-   :CODIGO_FUNCIONARIO, :USO_INTERNO, :CODIGO_UNIDADE_MEDIDA, :CODIGO_EMPRESA, :DATA_APROVACAO,
-   :PRIORIDADE, :CODIGO_ALMOXARIFADO, :ID_SOLICITACAO_LOTE, :SEQUENCIAL_ORDEM_SERVICO))SQL";
+// The request insert. A batch request is inserted with its origin; a standard request keeps
+// the origin it has.
+inline std::string SqlInsereSolicitacao(bool comOrigem)
+{
+    const char* origem = comOrigem ? ", ORIGEM" : "";
+    const char* parametroOrigem = comOrigem ? ", :ORIGEM" : "";
+    return std::string(
+               "insert into KORTA_MAT.SOLICITACAO_COMPRA /*PRG# 2076*/\n"
+               "  (ANO_SOLICITACAO, NUMERO_SOLICITACAO, CODIGO_OBJETO_CUSTO, CODIGO_MATERIAL, "
+               "ANO_PROCESSO,\n"
+               "   NUMERO_PROCESSO, DATA, QUANTIDADE, PREVISAO_ENTREGA, APROVADO, AUTORIZANTE, "
+               "MARCA,\n"
+               "   CODIGO_USUARIO, TIPO, FORMA, CODIGO_OBJETO_CUSTO_ORCAMENTO, CODIGO_EMPENHO, "
+               "OBSERVACAO,\n"
+               "   CODIGO_FUNCIONARIO, USO_INTERNO, CODIGO_UNIDADE_MEDIDA, CODIGO_EMPRESA, "
+               "DATA_APROVACAO,\n"
+               "   PRIORIDADE, CODIGO_ALMOXARIFADO, ID_SOLICITACAO_LOTE, "
+               "SEQUENCIAL_ORDEM_SERVICO") +
+           origem +
+           ")\n"
+           "values\n"
+           "  (:ANO_SOLICITACAO, :NUMERO_SOLICITACAO, :CODIGO_OBJETO_CUSTO_ORCAMENTO, "
+           ":CODIGO_MATERIAL, :ANO_PROCESSO,\n"
+           "   :NUMERO_PROCESSO, :DATA, :QUANTIDADE, :PREVISAO_ENTREGA, :APROVADO, :AUTORIZANTE, "
+           ":MARCA,\n"
+           "   :CODIGO_USUARIO, :TIPO, :FORMA, :CODIGO_OBJETO_CUSTO_ORCAMENTO, :CODIGO_EMPENHO, "
+           ":OBSERVACAO,\n"
+           "   :CODIGO_FUNCIONARIO, :USO_INTERNO, :CODIGO_UNIDADE_MEDIDA, :CODIGO_EMPRESA, "
+           ":DATA_APROVACAO,\n"
+           "   :PRIORIDADE, :CODIGO_ALMOXARIFADO, :ID_SOLICITACAO_LOTE, "
+           ":SEQUENCIAL_ORDEM_SERVICO" +
+           parametroOrigem + ")";
+}
+inline const std::string kSqlInsereSolicitacaoLote = SqlInsereSolicitacao(true);
+inline const std::string kSqlInsereSolicitacaoPadrao = SqlInsereSolicitacao(false);
 inline constexpr const char* kSqlAlteraSolicitacao =
     R"SQL(update KORTA_MAT.SOLICITACAO_COMPRA /*PRG# 2076*/
 set

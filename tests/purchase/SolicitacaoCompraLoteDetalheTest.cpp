@@ -16,6 +16,7 @@
 #include "ui/grid/GridColumn.h"
 
 #include <QDate>
+#include <QTest>
 
 #include <functional>
 
@@ -288,4 +289,110 @@ TEST_F(DetalheTest, ViewModeShowsTheBatchWithoutSavingOrClosingActions)
     });
     d.AlteraRegistro(lista->MainTable);
     EXPECT_TRUE(erros.empty()) << erros.front();
+}
+
+// The road of a request through the user request detail: add, change and delete in a new
+// batch, which is stored before its first request.
+class CaminhoDaSolicitacao : public DetalheTest
+{
+protected:
+    void SetUp() override
+    {
+        DetalheTest::SetUp();
+        exec("INSERT INTO korta_mat.IDENTIFICACAO (CODIGO_IDENTIFICACAO, DESCRICAO, CONFIRMA, "
+             "COMPRA) VALUES (1, 'COMPRA LIVRE', 0, 1)");
+        exec("UPDATE korta_mat.MATERIAL SET CODIGO_IDENTIFICACAO = 1, DATA_VISTO = 40000, "
+             "CODIGO_ALMOXARIFADO = 10");
+        exec("UPDATE korta_mat.GRUPO SET CONTA_CONTABIL = 11302");
+        exec("INSERT INTO korta_mat.GRUPO_USUARIO (USUARIO, CODIGO_FAMILIA, CODIGO_GRUPO, "
+             "SOLICITA_COMPRA) VALUES ('TESTE', 1, 1, 1)");
+        exec("INSERT INTO korta_mat.CONVERSAO_UNIDADE (CODIGO_MATERIAL, "
+             "UNIDADE_MEDIDA_CONVERSAO, UNIDADE_DEFAULT) VALUES (100, 'UN', 1), (101, 'UN', 1)");
+        exec("INSERT INTO korta_mat.ESTOQUE (CODIGO_MATERIAL, CODIGO_ALMOXARIFADO) VALUES "
+             "(100, 10), (101, 10)");
+    }
+
+    // Fills the request in the user request detail and saves it.
+    void preencheEGrava(ui::Form& f, int material, int quantidade)
+    {
+        auto& u = dynamic_cast<TF_Detalhe_Solicitacao_Compra_Usuario&>(f);
+        EXPECT_EQ(u.vOrigem, "L");
+        db::Query& r = *u.MainTable;
+        r.fieldByName("CODIGO_MATERIAL").setAsInteger(material);
+        r.fieldByName("QUANTIDADE").setAsInteger(quantidade);
+        r.fieldByName("PREVISAO_ENTREGA").setAsDateTime(hoje + 10);
+        clica(u.B_Grava);
+    }
+
+    std::string solicitacoes() const
+    {
+        return valor("SELECT group_concat(ORIGEM || '/' || CODIGO_MATERIAL || '/' || "
+                     "QUANTIDADE || '/' || ifnull(APROVADO, '-') || '/' || "
+                     "ID_SOLICITACAO_LOTE, ';') FROM (SELECT * FROM "
+                     "korta_mat.SOLICITACAO_COMPRA ORDER BY NUMERO_SOLICITACAO)")
+            .value_or("");
+    }
+};
+
+TEST_F(CaminhoDaSolicitacao, AddChangeAndDeleteRequestsOfANewBatch)
+{
+    auto* lista = abreLista();
+    dialogos.onModal([&](ui::Form& f) {
+        auto& d = dynamic_cast<TF_SolicitacaoCompraLoteDetalhe&>(f);
+        d.MainTable->fieldByName("DESCRICAO").setAsText("LOTE NOVO");
+        d.MainTable->fieldByName("CODIGO_ALMOXARIFADO").setAsInteger(10);
+
+        dialogos.onModal([&](ui::Form& u) { preencheEGrava(u, 100, 3); });
+        clica(d.btnAdicionarSolicitacao);
+        ASSERT_TRUE(erros.empty()) << erros.front();
+        EXPECT_EQ(valor("SELECT DESCRICAO FROM korta_mat.SOLICITACAO_LOTE"), "LOTE NOVO");
+        EXPECT_EQ(d.MainTable->state(), db::DataState::Edit);
+        EXPECT_EQ(d.Q_SolicitacaoCompra.recordCount(), 1);
+        // The batch has a request now: its date is locked.
+        EXPECT_TRUE(d.edtData->isReadOnly());
+
+        dialogos.onModal([&](ui::Form& u) { preencheEGrava(u, 101, 4); });
+        clica(d.btnAdicionarSolicitacao);
+        EXPECT_EQ(d.Q_SolicitacaoCompra.recordCount(), 2);
+
+        d.Q_SolicitacaoCompra.first();
+        dialogos.onModal([&](ui::Form& u) {
+            auto& ud = dynamic_cast<TF_Detalhe_Solicitacao_Compra_Usuario&>(u);
+            EXPECT_EQ(ud.MainTable->state(), db::DataState::Edit);
+            ud.MainTable->fieldByName("QUANTIDADE").setAsInteger(9);
+            clica(ud.B_Grava);
+        });
+        clica(d.btnModificaSolicitacao);
+
+        d.Q_SolicitacaoCompra.last();
+        dialogos.answer(ui::mrYes);
+        clica(d.btnExcluiSolicitacao);
+        EXPECT_EQ(d.Q_SolicitacaoCompra.recordCount(), 1);
+        clica(d.B_Grava);
+    });
+    clica(lista->B_Novo);
+    ASSERT_TRUE(erros.empty()) << erros.front();
+    EXPECT_EQ(solicitacoes(), "L/100/9/S/1");
+}
+
+TEST_F(DetalheTest, LettersInACodeEditGiveTheFieldsMessageAndReachNoStatement)
+{
+    givenLote(1, "LETRAS");
+    comLote(1, [&](TF_SolicitacaoCompraLoteDetalhe& d) {
+        d.activateWindow();
+        d.dbedtAlmoxarifado->focus();
+        d.dbedtAlmoxarifado->selectAll();
+        QTest::keyClicks(d.dbedtAlmoxarifado, "1 OR 1=1");
+        d.edtDescricao->focus();
+        // The conversion refuses the text before any lookup runs, and the edit keeps the focus.
+        ASSERT_EQ(erros.size() + dialogos.messages().size(), 1u);
+        const std::string texto =
+            erros.empty() ? dialogos.messages().front().text.toStdString() : erros.front();
+        EXPECT_NE(texto.find("1 OR 1=1"), std::string::npos) << texto;
+        EXPECT_EQ(texto.find("ORA-"), std::string::npos) << texto;
+        EXPECT_EQ(d.MainTable->fieldByName("CODIGO_ALMOXARIFADO").asInteger(), 10);
+        EXPECT_EQ(d.activeControl(), d.dbedtAlmoxarifado);
+        erros.clear();
+    });
+    EXPECT_EQ(valor("SELECT CODIGO_ALMOXARIFADO FROM korta_mat.SOLICITACAO_LOTE"), "10");
 }

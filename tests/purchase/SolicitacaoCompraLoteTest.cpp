@@ -7,6 +7,7 @@
 #include "db/DatabaseError.h"
 #include "ui/controls/CheckBox.h"
 #include "ui/controls/DateEdit.h"
+#include "ui/controls/MenuItem.h"
 #include "ui/controls/SpeedButton.h"
 #include "ui/core/Guarded.h"
 #include "ui/data/DataDateEdit.h"
@@ -562,4 +563,25 @@ TEST_F(LoteTest, AStandardRequestOpensTheUserRequestDetailWithOriginP)
     EXPECT_EQ(origem, "P");
     // Released after the call.
     EXPECT_EQ(F_Detalhe_Solicitacao_Compra_Usuario, nullptr);
+}
+
+TEST_F(LoteTest, F9RunsTheQueryAgainAndChoosingACompanyListsItsBatches)
+{
+    givenLote(1, "DA ACME");
+    givenSolicitacao({.lote = 1, .aprovado = "P"});
+    auto* lista = abreLista();
+    EXPECT_EQ(linhas(*lista), std::vector<std::string>{"L:1"});
+
+    givenLote(2, "DA OUTRA", 0, 2);
+    givenSolicitacao({.lote = 2, .aprovado = "P", .empresa = 2, .almoxarifado = 20});
+    givenLote(3, "NOVO DA ACME");
+    givenSolicitacao({.lote = 3, .aprovado = "P"});
+    EXPECT_EQ(lista->ExecutarConsultaF91->shortcut(), QKeySequence(Qt::Key_F9));
+    ui::guarded([&] { lista->ExecutarConsultaF91->click(); });
+    EXPECT_EQ(linhas(*lista), (std::vector<std::string>{"L:3", "L:1"}));
+
+    ASSERT_TRUE(lista->Q_Empresa.locate("CODIGO_EMPRESA", db::Variant(2)));
+    ui::guarded([&] { lista->DBComboBoxEmpresaCloseUp(*lista->DBComboBoxEmpresa); });
+    EXPECT_EQ(linhas(*lista), std::vector<std::string>{"L:2"});
+    EXPECT_TRUE(erros.empty()) << erros.front();
 }

@@ -83,9 +83,10 @@ TEST_F(ValidacaoGravacaoTest, ALaterRequestWhoseRuleTheReferenceCoversIsSaved)
     // The reference's rule has a level the new one lacks: only the other way is refused.
     exec("UPDATE korta_mat.parametro_materiais SET ativar_alcadas_compras = 1");
     exec("INSERT INTO korta_ger.alcada_wf VALUES (1, 1, 'COMPRAS')");
-    exec("INSERT INTO korta_ger.alcada_wf_grupo (id_alcada_wf_grupo, id_alcada_wf, codigo_familia,"
-         " codigo_grupo, alcada_valor, nivel_1, nivel_2) VALUES (1, 1, 1, 1, 0, 'SUPERVISOR', NULL),"
-         " (2, 1, 1, 2, 0, 'SUPERVISOR', NULL), (3, 1, 1, 2, 0, 'SUPERVISOR', 'DIRETOR')");
+    exec(
+        "INSERT INTO korta_ger.alcada_wf_grupo (id_alcada_wf_grupo, id_alcada_wf, codigo_familia,"
+        " codigo_grupo, alcada_valor, nivel_1, nivel_2) VALUES (1, 1, 1, 1, 0, 'SUPERVISOR', NULL),"
+        " (2, 1, 1, 2, 0, 'SUPERVISOR', NULL), (3, 1, 1, 2, 0, 'SUPERVISOR', 'DIRETOR')");
     armazenada(40, 200);
     novaSolicitacao(1);
     ASSERT_TRUE(grava());

@@ -28,8 +28,8 @@ class ValidacaoRecusasTest : public ValidacaoTest, public ::testing::WithParamIn
 {
 public:
     void exec(const std::string& sql) const { ValidacaoTest::exec(sql); }
-    using ValidacaoTest::campo;
     using ValidacaoTest::armazenada;
+    using ValidacaoTest::campo;
     TF_Detalhe_Solicitacao_Compra_Usuario* tela() const { return usuario; }
 };
 
@@ -152,8 +152,8 @@ const Recusa kRecusas[] = {
      "= 1 - MANUTENCAO; GRUPO = 1 - ROLAMENTOS)",
      nullptr},
     {"MaterialDeAplicacaoDiretaNumLoteDeEstoque",
-     sql("UPDATE korta_mat.material SET aplicacao_direta = 1 WHERE codigo_material = 100"), 1,
-     nada, ui::MessageType::Error,
+     sql("UPDATE korta_mat.material SET aplicacao_direta = 1 WHERE codigo_material = 100"), 1, nada,
+     ui::MessageType::Error,
      "Material imcompatível com o tipo de solicitação\rPara o tipo de soliticação:\r1) ESTOQUE: "
      "somente serão aceitos materiais de estoque\r2) APLICAÇÃO DIRETA: Aceita materiais de "
      "estoque e materiais de aplicação direta",
@@ -172,9 +172,8 @@ const Recusa kRecusas[] = {
      "ATENÇÃO: Este material não está liberado para compra.\rPor favor entre em contato com o "
      "Departamento de Compras.",
      nullptr},
-    {"IdentificacaoQueProibeCompra",
-     sql("UPDATE korta_mat.material SET codigo_identificacao = 3"), 1, nada,
-     ui::MessageType::Error,
+    {"IdentificacaoQueProibeCompra", sql("UPDATE korta_mat.material SET codigo_identificacao = 3"),
+     1, nada, ui::MessageType::Error,
      "ATENÇÃO: De acordo com a identificação deste material, ele não está liberado para compra ! ",
      nullptr},
     {"ObjetoDeCustoDeOutroUsuario", nada, 2, campo("CODIGO_OBJETO_CUSTO_ORCAMENTO", 301),

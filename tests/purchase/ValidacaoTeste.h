@@ -46,7 +46,8 @@ protected:
     {
         ErpTest::SetUp();
         segunda = erp.open("TESTE");
-        exec("INSERT INTO korta_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'METALURGICA')");
+        exec("INSERT INTO korta_fis.empresa (codigo_empresa, razao_social) VALUES (1, "
+             "'METALURGICA')");
         exec("SELECT \"korta.pkg_korta.set_empresa\"(1)");
         exec("INSERT INTO korta_mat.unidade_medida VALUES ('UN', 'UNIDADE'), ('CX', 'CAIXA')");
         exec("INSERT INTO korta_ger.objeto_custo (codigo_objeto_custo, descricao) VALUES"
@@ -64,10 +65,12 @@ protected:
         material(100, "ROLAMENTO 6205");
         material(200, "CORREIA A42", 2);
         exec("INSERT INTO korta_rh.funcionario (codigo_funcionario, nome, username,"
-             " codigo_objeto_custo, alterar_empenho_solicit_compra) VALUES (5, 'JOAO DA SILVA', 'TESTE', 300, 1)");
+             " codigo_objeto_custo, alterar_empenho_solicit_compra) VALUES (5, 'JOAO DA SILVA', "
+             "'TESTE', 300, 1)");
         exec("INSERT INTO korta_mat.solicitacao_lote (id_solicitacao_lote, codigo_empresa,"
              " data_solicitacao, descricao, tipo, codigo_almoxarifado, codigo_funcionario)"
-             " VALUES (1, 1, " + data(2024, 3, 4) + ", 'LOTE', 1, 10, 5)");
+             " VALUES (1, 1, " +
+             data(2024, 3, 4) + ", 'LOTE', 1, 10, 5)");
         exec("INSERT INTO korta_mat.parametro_materiais VALUES (1, 0)");
     }
 
@@ -84,12 +87,14 @@ protected:
 
     void material(int codigo, const char* nome, int grupo = 1)
     {
-        exec("INSERT INTO korta_mat.material (codigo_material, nome, codigo_familia, codigo_grupo,"
-             " codigo_unidade_medida, codigo_identificacao, aplicacao_direta, data_visto) VALUES (" +
-             std::to_string(codigo) + ", '" + nome + "', 1, " + std::to_string(grupo) +
-             ", 'UN', 1, 0, " + data(2023, 1, 10) + ")");
+        exec(
+            "INSERT INTO korta_mat.material (codigo_material, nome, codigo_familia, codigo_grupo,"
+            " codigo_unidade_medida, codigo_identificacao, aplicacao_direta, data_visto) VALUES (" +
+            std::to_string(codigo) + ", '" + nome + "', 1, " + std::to_string(grupo) +
+            ", 'UN', 1, 0, " + data(2023, 1, 10) + ")");
         exec("INSERT INTO korta_mat.conversao_unidade (codigo_material, unidade_medida_conversao,"
-             " unidade_default) VALUES (" + std::to_string(codigo) + ", 'CX', 1)");
+             " unidade_default) VALUES (" +
+             std::to_string(codigo) + ", 'CX', 1)");
         exec("INSERT INTO korta_mat.estoque (codigo_material, codigo_almoxarifado) VALUES (" +
              std::to_string(codigo) + ", 10)");
     }
@@ -176,8 +181,11 @@ protected:
         return out;
     }
 
-    std::string gravadas() { return ja("SELECT count(*) FROM korta_mat.solicitacao_compra"
-                                       " WHERE numero_solicitacao = 50"); }
+    std::string gravadas()
+    {
+        return ja("SELECT count(*) FROM korta_mat.solicitacao_compra"
+                  " WHERE numero_solicitacao = 50");
+    }
 
     std::string focado() const
     {

@@ -4,6 +4,7 @@
 
 #include "DialectTestData.h"
 #include "ErpDatabase.h"
+#include "purchase/U_SolicitacaoCompraLoteSql.h"
 
 #include "db/DatabaseError.h"
 #include "db/Query.h"
@@ -264,7 +265,8 @@ TEST_F(OracleFidelity, WritesThroughTheDriverKeepTheDeclaredTypes)
 // references ambiguous, and every table, view, column and routine it names exists.
 TEST_F(OracleFidelity, EveryApplicationStatementPreparesOnTheErpDatabase)
 {
-    const auto file = dialect_test::readStatements(dialect_test::dataFile("statements.sql"));
+    auto file = dialect_test::readStatements(dialect_test::dataFile("statements.sql"));
+    file.statements.push_back({"batch list main query", kSqlListaLotes}); // the screen's copy
     auto& connection = static_cast<db::sqlite::SqliteConnection&>(base.connection());
     int prepared = 0;
     for (const auto& s : file.statements) {
