@@ -36,6 +36,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QPointer>
+#include <QStyle>
 #include <QTimer>
 
 #include <cmath>
@@ -225,6 +226,7 @@ TF_Detalhe_Solicitacao_Compra_Usuario::TF_Detalhe_Solicitacao_Compra_Usuario(QWi
                      {"TF_Detalhe_Solicitacao_Compra_Usuario"})
 {
     setCaption(QStringLiteral("Detalhe Solicitação de Compra"));
+    resize(720, 660);
 
     auto rotulo = [](QWidget* pai, std::string nome, const QString& texto, int x, int y) {
         auto* l = new ui::Label(pai, std::move(nome), texto);
@@ -362,10 +364,13 @@ TF_Detalhe_Solicitacao_Compra_Usuario::TF_Detalhe_Solicitacao_Compra_Usuario(QWi
                           QStringLiteral("Solicitações e Compras Pendentes"), 462);
     auto valor = [&](std::string nome, std::string nomeLegenda, const QString& legenda, int x,
                      int y) {
+        // The last column leaves room for the pending-requests button.
+        const int legendaLargura = x > 400 ? 140 : 130;
+        const int valorLargura = x > 400 ? 52 : 80;
         auto* l = rotulo(GrupoEstoque, std::move(nomeLegenda), legenda, x, y);
-        l->setBounds(x, y, 130, 18);
+        l->setBounds(x, y, legendaLargura, 18);
         auto* v = new ui::Label(GrupoEstoque, std::move(nome), QStringLiteral("0.00"));
-        v->setBounds(x + 132, y, 80, 18);
+        v->setBounds(x + legendaLargura + 2, y, valorLargura, 18);
         v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return v;
     };
@@ -410,22 +415,29 @@ TF_Detalhe_Solicitacao_Compra_Usuario::TF_Detalhe_Solicitacao_Compra_Usuario(QWi
     DBMemo1->setMaxLength(TamanhoObservacao);
     DBMemo2->setMaxLength(TamanhoUsoInterno);
     DBEdit5->setMaxLength(TamanhoMarca);
-    B_AdicionaAnexo->setToolTip(QStringLiteral("Adiciona Anexo"));
-    B_ExcluiAnexo->setToolTip(QStringLiteral("Exclui Anexo"));
-    B_VisualizaAnexo->setToolTip(QStringLiteral("Visualizar Anexo"));
+    const std::tuple<ui::SpeedButton*, const char*, QStyle::StandardPixmap> figuras[] = {
+        {B_AdicionaAnexo, "Adiciona Anexo", QStyle::SP_FileIcon},
+        {B_ExcluiAnexo, "Exclui Anexo", QStyle::SP_TrashIcon},
+        {B_VisualizaAnexo, "Visualizar Anexo", QStyle::SP_FileDialogContentsView}};
+    for (const auto& [b, dica, figura] : figuras) {
+        b->setCaption(QString());
+        b->setToolTip(QString::fromUtf8(dica));
+        b->setGlyph(style()->standardIcon(figura).pixmap(16, 16));
+        b->setBounds(4, b->y(), 26, 24);
+    }
 
     GridAnexosView->setDataSource(&DS_Anexos);
     GridAnexosView->setEditing(true);
     GridAnexosView->createColumn("GridAnexosViewOBSERVACAO", "OBSERVACAO",
-                                 QStringLiteral("Descrição"), 260);
+                                 QStringLiteral("Descrição"), 210);
     GridAnexosView->createColumn("GridAnexosViewNOME_ARQUIVO", "NOME_ARQUIVO",
-                                 QStringLiteral("Nome Arquivo"), 180)
+                                 QStringLiteral("Nome Arquivo"), 170)
         ->setReadOnly(true);
     GridAnexosView
         ->createColumn("GridAnexosViewENVIAR_FORNECEDOR", "ENVIAR_FORNECEDOR",
-                       QStringLiteral("Envia p/ Fornecedor"), 110)
+                       QStringLiteral("Envia p/ Fornecedor"), 130)
         ->setCheckBox(QStringLiteral("1"), QStringLiteral("0"));
-    GridAnexosView->createColumn("GridAnexosViewUSUARIO", "USUARIO", QStringLiteral("Usuário"), 80)
+    GridAnexosView->createColumn("GridAnexosViewUSUARIO", "USUARIO", QStringLiteral("Usuário"), 70)
         ->setReadOnly(true);
     GridAnexosView->createColumn("GridAnexosViewDATA", "DATA", QStringLiteral("Data"), 80)
         ->setReadOnly(true);
@@ -828,6 +840,9 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::ajustaClassificacao()
         GroupBox1->setVisible(true);
         resize(width(), 660);
     }
+    // The stock panel takes the place of a hidden classification.
+    GrupoEstoque->move(GrupoEstoque->x(), GroupBox1->isHidden() ? GroupBox1->y()
+                                                                : GroupBox1->y() + GroupBox1->height() + 4);
 }
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::ajustaOrdemServico()
