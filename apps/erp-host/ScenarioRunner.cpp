@@ -152,6 +152,52 @@ int firstVisibleColumn(QTableView* table)
     return 0;
 }
 
+// A grid row as a script names it: a number from 1, or "Caption=value" for the first row whose
+// cell under that caption shows the value.
+struct RowRef
+{
+    int index = -1;
+    QString caption, value;
+};
+
+bool parseRow(const QString& text, RowRef* row, QString* why)
+{
+    const int eq = text.indexOf(QLatin1Char('='));
+    if (eq > 0) {
+        row->caption = text.left(eq);
+        row->value = text.mid(eq + 1);
+        return true;
+    }
+    bool ok = false;
+    row->index = text.toInt(&ok) - 1;
+    if (!ok || row->index < 0)
+        *why = QStringLiteral("a row is a number from 1 or \"Caption=value\": %1").arg(text);
+    return ok && row->index >= 0;
+}
+
+// The row's index in the grid, or -1 with why.
+int findRow(QTableView* table, const RowRef& row, QString* why)
+{
+    const int rows = fetchedRows(table->model());
+    if (row.index >= 0) {
+        if (row.index < rows)
+            return row.index;
+        *why = QStringLiteral("the grid has %1 rows").arg(rows);
+        return -1;
+    }
+    const int column = columnByCaption(table, row.caption);
+    if (column < 0) {
+        *why = QStringLiteral("no column \"%1\"").arg(row.caption);
+        return -1;
+    }
+    for (int i = 0; i < rows; ++i)
+        if (cellText(table, i, column).trimmed() == row.value)
+            return i;
+    *why =
+        QStringLiteral("no row with %1 = %2 among %3 rows").arg(row.caption, row.value).arg(rows);
+    return -1;
+}
+
 bool parseKey(const QString& name, Qt::Key* key, Qt::KeyboardModifiers* mods)
 {
     // "Enter" is the main keyboard's Return, as a user presses it in a field.
@@ -206,13 +252,7 @@ Builder parseStep(const QStringList& a, QString* why)
         *why = QStringLiteral("expected: %1").arg(QLatin1String(usage));
         return false;
     };
-    auto rowOf = [&](const QString& text, int* row) {
-        bool ok = false;
-        *row = text.toInt(&ok) - 1;
-        if (!ok || *row < 0)
-            *why = QStringLiteral("a row is a number from 1: %1").arg(text);
-        return ok && *row >= 0;
-    };
+    auto rowOf = [&](const QString& text, RowRef* row) { return parseRow(text, row, why); };
 
     if (verb == QLatin1String("export")) {
         const QString mode = n > 1 ? a[1].toLower() : QStringLiteral("modal");
@@ -250,12 +290,12 @@ Builder parseStep(const QStringList& a, QString* why)
         };
     }
     if (verb == QLatin1String("dblclick") || verb == QLatin1String("select")) {
-        int row = 0;
-        if (!need(3, "dblclick|select F_Form.Grid ROW") || !rowOf(a[2], &row))
+        RowRef rowRef;
+        if (!need(3, "dblclick|select F_Form.Grid ROW") || !rowOf(a[2], &rowRef))
             return {};
         const QString path = a[1];
         const bool open = verb == QLatin1String("dblclick");
-        return [path, row, open](ScenarioRunner& r) {
+        return [path, rowRef, open](ScenarioRunner& r) {
             QString why;
             QWidget* w = r.target(path, &why);
             if (!w)
@@ -263,9 +303,9 @@ Builder parseStep(const QStringList& a, QString* why)
             QTableView* table = tableOf(w);
             if (!table || !table->model())
                 return failure(path + QStringLiteral(" is not a grid"));
-            const int rows = fetchedRows(table->model());
-            if (row >= rows)
-                return retry(QStringLiteral("the grid has %1 rows").arg(rows));
+            const int row = findRow(table, rowRef, &why);
+            if (row < 0)
+                return retry(why);
             if (!r.activate(table->window()))
                 return retry(QStringLiteral("its window is not active"));
             const QModelIndex index = table->model()->index(row, firstVisibleColumn(table));
@@ -381,18 +421,11 @@ Builder parseStep(const QStringList& a, QString* why)
             QTableView* table = form->findChild<QTableView*>();
             if (!table || !table->model())
                 return failure(name + QStringLiteral(" has no grid"));
-            const int column = columnByCaption(table, caption);
-            if (column < 0)
-                return retry(QStringLiteral("no column \"%1\"").arg(caption));
-            const int rows = fetchedRows(table->model());
-            int row = -1;
-            for (int i = 0; i < rows && row < 0; ++i)
-                if (cellText(table, i, column).trimmed() == value)
-                    row = i;
+            QString why;
+            const int row = findRow(table, RowRef{-1, caption, value}, &why);
             if (row < 0)
-                return retry(QStringLiteral("no row with %1 = %2 among %3 rows")
-                                 .arg(caption, value)
-                                 .arg(rows));
+                return retry(why);
+            const int column = columnByCaption(table, caption);
             if (!r.activate(form))
                 return retry(QStringLiteral("its window is not active"));
             table->setFocus(Qt::MouseFocusReason);
@@ -454,17 +487,19 @@ Builder parseStep(const QStringList& a, QString* why)
             });
         }
         if (what == QLatin1String("cell")) {
-            int row = 0;
-            if (!need(6, "expect cell F_Form.Grid ROW \"caption\" \"text\"") || !rowOf(a[3], &row))
+            RowRef rowRef;
+            if (!need(6, "expect cell F_Form.Grid ROW \"caption\" \"text\"") ||
+                !rowOf(a[3], &rowRef))
                 return {};
             const QString caption = a[4], text = a[5];
-            return grid(a[2], [row, caption, text](QTableView* t) {
+            return grid(a[2], [rowRef, caption, text](QTableView* t) {
                 const int column = columnByCaption(t, caption);
                 if (column < 0)
                     return failure(QStringLiteral("no column \"%1\"").arg(caption));
-                const int rows = fetchedRows(t->model());
-                if (row >= rows)
-                    return retry(QStringLiteral("the grid has %1 rows").arg(rows));
+                QString why;
+                const int row = findRow(t, rowRef, &why);
+                if (row < 0)
+                    return retry(why);
                 const QString seen = cellText(t, row, column);
                 return seen == text ? done()
                                     : retry(QStringLiteral("the cell holds %1").arg(quoted(seen)));
@@ -501,6 +536,20 @@ Builder parseStep(const QStringList& a, QString* why)
                 return failure(QStringLiteral("the query failed: %1").arg(error));
             const QString seen = valueText(v);
             return seen == expected ? done() : retry(QStringLiteral("the query gave %1").arg(seen));
+        };
+    }
+    if (verb == QLatin1String("setup")) {
+        if (!need(2, "setup \"UPDATE ...\""))
+            return {};
+        const QString sql = a[1];
+        return [sql](ScenarioRunner& r) {
+            QString error;
+            const QByteArray text = sql.toUtf8();
+            if (!r.checkSession().exec(text.constData(), {}, &error))
+                return error.contains(QLatin1String("locked"))
+                           ? retry(QStringLiteral("the database is locked: %1").arg(error))
+                           : failure(QStringLiteral("the statement failed: %1").arg(error));
+            return done();
         };
     }
     if (verb == QLatin1String("screenshot")) {
@@ -768,6 +817,9 @@ void ScenarioRunner::finish()
         schedule(kRetryMs);
         return;
     }
+    if (!m_unreadErrors.isEmpty())
+        fail(nullptr, QStringLiteral("errors no step expected: %1")
+                          .arg(m_unreadErrors.join(QStringLiteral("; "))));
     if (!m_answers.empty())
         fail(nullptr,
              QStringLiteral("prepared answers no question used: %1").arg(m_answers.front()));

@@ -11,8 +11,9 @@
 // retries until its time is up. Message boxes and the error dialog are answered as they
 // appear: an OK-only box is closed with OK, a question takes the next prepared answer.
 //
-// The runner ends the process: exit status 0 when every step held and no prepared answer
-// was left over, 1 (after printing the script line and what was seen) otherwise.
+// The runner ends the process: exit status 0 when every step held, no prepared answer was left
+// over and every error dialog was expected by a step, 1 (after printing the script line and what
+// was seen) otherwise.
 
 #include "ErpSession.h"
 
@@ -68,7 +69,12 @@ public:
     void prepareAnswer(const QString& caption) { m_answers.push_back(caption); }
     QString lastMessage() const { return m_lastMessage; }
     bool messageSeen() const { return m_messageSeen; }
-    void consumeMessage() { m_messageSeen = false; }
+    // The message was expected: an error dialog it came from is no longer a surprise.
+    void consumeMessage()
+    {
+        m_messageSeen = false;
+        m_unreadErrors.removeAll(m_lastMessage);
+    }
     ErpSession& checkSession() { return m_check; }
     HostWindow& host() { return m_host; }
     QString screenshotPath(const QString& file) const;

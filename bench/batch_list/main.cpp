@@ -7,7 +7,7 @@
 // Prints the query plan, then as its last lines the median of the raw run and
 // "query/raw ratio: X.XX".
 
-#include "BatchListSql.h"
+#include "purchase/U_SolicitacaoCompraLoteSql.h"
 
 #include "db/Database.h"
 #include "db/Query.h"
@@ -58,7 +58,7 @@ std::size_t runQuery()
 {
     db::Query q("MainTable");
     q.setDatabaseName("Data_Base");
-    q.setSql(kBatchListSql);
+    q.setSql(kSqlListaLotes);
     for (const auto& b : bindings())
         q.paramByName(b.name).setValue(b.value);
     q.open();
@@ -200,7 +200,7 @@ int main(int argc, char** argv)
         g_today = std::floor(sqlite3_column_double(stmt, 0));
         sqlite3_finalize(stmt);
     }
-    g_translated = static_cast<db::sqlite::SqliteConnection&>(base.connection()).translate(kBatchListSql);
+    g_translated = static_cast<db::sqlite::SqliteConnection&>(base.connection()).translate(kSqlListaLotes);
     printPlan(handle);
     std::printf("rows: query %zu bytes, raw %zu bytes\n", runQuery(), runRaw(handle));
 

@@ -4,6 +4,7 @@
 // ratios of the mean times as its last two lines.
 
 #include "db/sqlite/dialect/OracleDialect.h"
+#include "purchase/U_SolicitacaoCompraLoteSql.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr const char* kStatementName = "batch list main query";
 
 std::string readFile(const std::string& path)
 {
@@ -39,13 +39,12 @@ struct Data
     std::unordered_set<std::string_view> routineSet;
 };
 
-// statements.sql: "-- routines: a, b" and "-- statement: <name>" followed by the text.
+// The batch list's own statement; the routine names from statements.sql ("-- routines: a, b").
 Data loadData()
 {
     Data data;
     std::istringstream in(readFile(DIALECT_DATA_DIR "/statements.sql"));
     std::string line;
-    bool inStatement = false;
     while (std::getline(in, line)) {
         if (line.rfind("-- routines:", 0) == 0) {
             std::istringstream list(line.substr(12));
@@ -58,15 +57,8 @@ Data loadData()
             }
             continue;
         }
-        if (line.rfind("-- statement:", 0) == 0) {
-            inStatement = line.find(kStatementName) != std::string::npos;
-            continue;
-        }
-        if (inStatement)
-            data.sql += line + "\n";
     }
-    if (data.sql.empty())
-        throw std::runtime_error(std::string("statement not found: ") + kStatementName);
+    data.sql = kSqlListaLotes;
     for (const auto& r : data.routines)
         data.routineSet.insert(r);
     return data;
@@ -202,7 +194,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    std::printf("statement: %s, %zu bytes\n", kStatementName, data().sql.size());
+    std::printf("statement: batch list main query, %zu bytes\n", data().sql.size());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -32,6 +32,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -55,6 +56,14 @@ ui::ViewStyles estilosPadrao()
 }
 
 } // namespace
+
+bool LoteNovo(const db::Query& lote)
+{
+    // A new batch whose first save failed is back in edit, still waiting to be inserted.
+    return lote.state() == db::DataState::Insert ||
+           (lote.state() == db::DataState::Edit &&
+            lote.updateStatus() == db::UpdateStatus::Inserted);
+}
 
 double DataHoraEstacao()
 {
@@ -260,11 +269,11 @@ void TF_SolicitacaoCompraLote::preparaConsultas()
     // types cannot come from the engine.
     using T = db::FieldType;
     const std::pair<const char*, T> tipos[] = {
-        {"ID_SOLICITACAO_LOTE", T::Integer}, {"DESCRICAO", T::Text},
-        {"DATA_SOLICITACAO", T::DateTime},   {"DATA_FECHAMENTO", T::DateTime},
-        {"USUARIO_FECHAMENTO", T::Text},     {"DATA_APROVACAO", T::DateTime},
-        {"DATA_CRIACAO", T::DateTime},       {"USUARIO_CRIACAO", T::Text},
-        {"DATA_BAIXA", T::DateTime},         {"SITUACAO_FECHAMENTO", T::Text},
+        {"ID_SOLICITACAO_LOTE", T::Integer},  {"DESCRICAO", T::Text},
+        {"DATA_SOLICITACAO", T::DateTime},    {"DATA_FECHAMENTO", T::DateTime},
+        {"USUARIO_FECHAMENTO", T::Text},      {"DATA_APROVACAO", T::DateTime},
+        {"DATA_CRIACAO", T::DateTime},        {"USUARIO_CRIACAO", T::Text},
+        {"DATA_BAIXA", T::DateTime},          {"SITUACAO_FECHAMENTO", T::Text},
         {"ID_SOLICITACAO_COMPRA", T::Integer}};
     for (const auto& [campo, tipo] : tipos)
         MainTable.declareField(campo, tipo);
@@ -335,8 +344,10 @@ int TF_SolicitacaoCompraLote::utilizaBaixa() const
 void TF_SolicitacaoCompraLote::FormDestroy(ui::Component& sender)
 {
     TF_EntryGrid5::FormDestroy(sender);
-    if (F_SolicitacaoCompraLoteDetalhe)
-        std::exchange(F_SolicitacaoCompraLoteDetalhe, nullptr)->free();
+    if (TF_SolicitacaoCompraLoteDetalhe* d = F_SolicitacaoCompraLoteDetalhe.data()) {
+        F_SolicitacaoCompraLoteDetalhe = nullptr;
+        d->free();
+    }
 }
 
 void TF_SolicitacaoCompraLote::B_LocalizaClick(ui::Component& sender)
@@ -378,10 +389,9 @@ void TF_SolicitacaoCompraLote::B_AlteraClick(ui::Component& sender)
         F_SolicitacaoCompraLoteDetalhe->setUtilizaBaixa(utilizaBaixa());
         F_SolicitacaoCompraLoteDetalhe->AlteraRegistro(MainTable);
     } else {
-        abreSolicitacaoPadrao(
-            [this](TF_Detalhe_Solicitacao_Compra_Usuario& d) {
-                d.AlteraRegistro(Q_SolicitacaoCompraPadrao);
-            });
+        abreSolicitacaoPadrao([this](TF_Detalhe_Solicitacao_Compra_Usuario& d) {
+            d.AlteraRegistro(Q_SolicitacaoCompraPadrao);
+        });
     }
     B_LocalizaClick(sender);
 }
@@ -394,10 +404,9 @@ void TF_SolicitacaoCompraLote::B_ExcluiClick(ui::Component& sender)
     if (linhaEhLote()) {
         F_SolicitacaoCompraLoteDetalhe->ExcluiRegistro(MainTable, true, 0);
     } else {
-        abreSolicitacaoPadrao(
-            [this](TF_Detalhe_Solicitacao_Compra_Usuario& d) {
-                d.ExcluiRegistro(Q_SolicitacaoCompraPadrao);
-            });
+        abreSolicitacaoPadrao([this](TF_Detalhe_Solicitacao_Compra_Usuario& d) {
+            d.ExcluiRegistro(Q_SolicitacaoCompraPadrao);
+        });
     }
     B_LocalizaClick(sender);
 }
@@ -481,8 +490,9 @@ void TF_SolicitacaoCompraLote::MainTableBeforePost(db::Query& q)
             ui::Form::of(QApplication::activeWindow()));
         db::abortOperation();
     }
-    if (q.state() != db::DataState::Edit)
+    if (q.state() != db::DataState::Edit || LoteNovo(q))
         return;
+    confirmaQueLoteExiste(q);
 
     Q_SolicitacaoRelacionada.close();
     Q_SolicitacaoRelacionada.paramByName("ID_SOLICITACAO_LOTE")
@@ -490,17 +500,19 @@ void TF_SolicitacaoCompraLote::MainTableBeforePost(db::Query& q)
     Q_SolicitacaoRelacionada.paramByName("UTILIZA_BAIXA").setAsInteger(utilizaBaixa());
     Q_SolicitacaoRelacionada.open();
     if (!Q_SolicitacaoRelacionada.isEmpty()) {
-        for (const char* contagem :
-             {"QUANTIDADE_SOLICITACAO", "AGUARDANDO_APROVACAO", "APROVADAS", "REPROVADAS",
-              "EM_COMPRAS", "COMPRADAS", "BAIXADAS"})
+        for (const char* contagem : {"QUANTIDADE_SOLICITACAO", "AGUARDANDO_APROVACAO", "APROVADAS",
+                                     "REPROVADAS", "EM_COMPRAS", "COMPRADAS", "BAIXADAS"})
             q.fieldByName(contagem).setValue(
                 Q_SolicitacaoRelacionada.fieldByName(contagem).value());
     }
     Q_SolicitacaoRelacionada.close();
 
-    static const char* const propagadas[] = {"CODIGO_FUNCIONARIO", "CODIGO_ALMOXARIFADO",
-                                             "PRIORIDADE", "SEQUENCIAL_ORDEM_SERVICO",
-                                             "TIPO", "USO_INTERNO"};
+    static const char* const propagadas[] = {"CODIGO_FUNCIONARIO",
+                                             "CODIGO_ALMOXARIFADO",
+                                             "PRIORIDADE",
+                                             "SEQUENCIAL_ORDEM_SERVICO",
+                                             "TIPO",
+                                             "USO_INTERNO"};
     bool mudou = false;
     for (const char* campo : propagadas) {
         const db::Field& f = q.fieldByName(campo);
@@ -517,6 +529,21 @@ void TF_SolicitacaoCompraLote::MainTableBeforePost(db::Query& q)
     propaga.paramByName("ID_SOLICITACAO_LOTE")
         .setValue(q.fieldByName("ID_SOLICITACAO_LOTE").value());
     propaga.execSql();
+}
+
+void TF_SolicitacaoCompraLote::confirmaQueLoteExiste(db::Query& q)
+{
+    // Without it, saving a batch that another session deleted would update nothing and
+    // fail with an engine message the user cannot act on.
+    const db::Variant chave = q.fieldByName("ID_SOLICITACAO_LOTE").oldValue();
+    db::Query existe;
+    existe.setDatabaseName("Data_Base");
+    existe.setSql(kSqlLoteExiste);
+    existe.paramByName("ID_SOLICITACAO_LOTE").setValue(chave);
+    existe.open();
+    if (existe.isEmpty())
+        throw std::runtime_error("O lote " + chave.toText() +
+                                 " foi excluído por outro usuário e não pode ser gravado.");
 }
 
 void TF_SolicitacaoCompraLote::MainTableAfterScroll(db::Query& q)

@@ -23,6 +23,7 @@
 #include "db/Variant.h"
 
 #include <QColor>
+#include <QPointer>
 
 #include <string>
 #include <vector>
@@ -67,6 +68,9 @@ struct SituacaoLinha
 QColor CorSituacao(const SituacaoLinha& linha, int utilizaBaixa, bool distingueIncompleta);
 // Reads the situation columns of a drawn row.
 SituacaoLinha SituacaoDaCelula(const ui::CellDrawArgs& cell);
+// True while the batch row has never been stored: inserted, or back in edit after a failed
+// first save.
+bool LoteNovo(const db::Query& lote);
 // The workstation's date and time as a day count (epoch 30/12/1899).
 double DataHoraEstacao();
 
@@ -116,7 +120,10 @@ public:
     db::Variant utiliza_baixa;
 
     // The batch detail this list owns for its whole life.
-    TF_SolicitacaoCompraLoteDetalhe* detalhe() const { return F_SolicitacaoCompraLoteDetalhe; }
+    TF_SolicitacaoCompraLoteDetalhe* detalhe() const
+    {
+        return F_SolicitacaoCompraLoteDetalhe.data();
+    }
     bool minimizado() const { return FMinimizado; }
     // The company chosen in the combo box (CODIGO_EMPRESA of Q_Empresa's row); 0 when none.
     long long empresaSelecionada() const;
@@ -158,8 +165,11 @@ private:
     // Opens a single request's screen on Q_SolicitacaoCompraPadrao for `acao`, then frees it.
     template <class Acao> void abreSolicitacaoPadrao(Acao&& acao);
     bool linhaEhLote() const;
+    // Refuses to save a batch another session deleted meanwhile.
+    void confirmaQueLoteExiste(db::Query& q);
     void preencheDataVazia(ui::DateEdit& editor);
 
-    TF_SolicitacaoCompraLoteDetalhe* F_SolicitacaoCompraLoteDetalhe = nullptr;
+    // Cleared if the detail is freed first.
+    QPointer<TF_SolicitacaoCompraLoteDetalhe> F_SolicitacaoCompraLoteDetalhe;
     bool FMinimizado = false;
 };

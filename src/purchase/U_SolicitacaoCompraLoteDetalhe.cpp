@@ -130,7 +130,7 @@ void TF_SolicitacaoCompraLoteDetalhe::criaCabecalho()
     edtDescricao->setCharCase(ui::CharCase::Upper);
     lblTipoSolicitacao = rotulo("lblTipoSolicitacao", "Tipo Solicitação", 16, 114);
     rdgTipoSolicitacao = new ui::DataRadioGroup(Panel1, "rdgTipoSolicitacao");
-    rdgTipoSolicitacao->setBounds(126, 106, 300, 28);
+    rdgTipoSolicitacao->setBounds(126, 100, 300, 40);
     rdgTipoSolicitacao->setItems({QStringLiteral("Estoque"), QStringLiteral("Aplicação Direta")});
     rdgTipoSolicitacao->setValues({QStringLiteral("1"), QStringLiteral("2")});
     rdgTipoSolicitacao->setColumns(2);
@@ -322,7 +322,7 @@ QChar TF_SolicitacaoCompraLoteDetalhe::SituacaoFechamento() const
 void TF_SolicitacaoCompraLoteDetalhe::AplicaRegrasHabilitacao()
 {
     const bool fechada = SituacaoFechamento() == QLatin1Char('F');
-    const bool novo = MainTable && MainTable->state() == db::DataState::Insert;
+    const bool novo = MainTable && LoteNovo(*MainTable);
     btnFecharReabrir->setCaption(fechada ? QStringLiteral("&Reabrir") : QStringLiteral("&Fechar"));
 
     QWidget* const cabecalho[] = {edtData,
@@ -421,8 +421,8 @@ void TF_SolicitacaoCompraLoteDetalhe::restauraAcoes()
 void TF_SolicitacaoCompraLoteDetalhe::ligaSituacao()
 {
     auto* lista = qobject_cast<TF_SolicitacaoCompraLote*>(parentWidget());
-    db::DataSource* fonte = lista && &lista->MainTable == MainTable ? &lista->DS_MainTable
-                                                                    : &dsMainTable;
+    db::DataSource* fonte =
+        lista && &lista->MainTable == MainTable ? &lista->DS_MainTable : &dsMainTable;
     for (ui::DataText* t : {txtSituacao, txtUsuarioFechamento, txtDataFechamento})
         t->setDataSource(fonte);
 }
@@ -480,10 +480,10 @@ void TF_SolicitacaoCompraLoteDetalhe::btnModificaSolicitacaoClick(ui::Component&
     GravaLoteAntesDasSolicitacoes();
     Q_SolicitacaoCompra.cancelUpdates();
     {
-        const db::Variant chave = Q_SolicitacaoCompra.isEmpty()
-                                      ? db::Variant()
-                                      : Q_SolicitacaoCompra.fieldByName("ID_SOLICITACAO_COMPRA")
-                                            .value();
+        const db::Variant chave =
+            Q_SolicitacaoCompra.isEmpty()
+                ? db::Variant()
+                : Q_SolicitacaoCompra.fieldByName("ID_SOLICITACAO_COMPRA").value();
         Q_SolicitacaoCompra.disableControls();
         AoSair religa([this] { Q_SolicitacaoCompra.enableControls(); });
         ReabreSolicitacoes();
@@ -582,10 +582,9 @@ void TF_SolicitacaoCompraLoteDetalhe::dbedtOrdemSErvicoExit(ui::Component&)
     const db::Field& codigo = MainTable->fieldByName("SEQUENCIAL_ORDEM_SERVICO");
     if (nuloOuZero(codigo))
         return;
-    const db::Variant ordem =
-        BuscaValor("KORTA_MAN.ORDEM_SERVICO", "SEQUENCIAL_ORDEM_SERVICO",
-                   "SEQUENCIAL_ORDEM_SERVICO", "CODIGO_EMPRESA = " + EmpresaDoLote(),
-                   codigo.value());
+    const db::Variant ordem = BuscaValor("KORTA_MAN.ORDEM_SERVICO", "SEQUENCIAL_ORDEM_SERVICO",
+                                         "SEQUENCIAL_ORDEM_SERVICO",
+                                         "CODIGO_EMPRESA = " + EmpresaDoLote(), codigo.value());
     defineCampo("SEQUENCIAL_ORDEM_SERVICO", ordem);
     if (ordem.isNull())
         recusaCodigo(dbedtOrdemSErvico, "Ordem Serviço não cadastrada!");
@@ -604,8 +603,7 @@ void TF_SolicitacaoCompraLoteDetalhe::pesquisa(const std::string& sql, const cha
 
 void TF_SolicitacaoCompraLoteDetalhe::btnPesqAlmoxarifadoClick(ui::Component&)
 {
-    pesquisa(kSqlPesquisaAlmoxarifado + EmpresaDoLote(), "CODIGO_ALMOXARIFADO",
-             dbedtAlmoxarifado);
+    pesquisa(kSqlPesquisaAlmoxarifado + EmpresaDoLote(), "CODIGO_ALMOXARIFADO", dbedtAlmoxarifado);
 }
 
 void TF_SolicitacaoCompraLoteDetalhe::btnPesquisaSolicitanteClick(ui::Component&)
@@ -672,8 +670,7 @@ void TF_SolicitacaoCompraLoteDetalhe::Q_SolicitacaoCompraAfterInsert(db::Query& 
     }
     const db::Query& lote = *MainTable;
     q.fieldByName("CODIGO_EMPRESA").setValue(lote.fieldByName("CODIGO_EMPRESA").value());
-    q.fieldByName("ID_SOLICITACAO_LOTE")
-        .setValue(lote.fieldByName("ID_SOLICITACAO_LOTE").value());
+    q.fieldByName("ID_SOLICITACAO_LOTE").setValue(lote.fieldByName("ID_SOLICITACAO_LOTE").value());
     q.fieldByName("NUMERO_SOLICITACAO")
         .setValue(ProximoSequencial("KORTA_MAT.SQ_SOLICITACAO_COMPRA"));
     q.fieldByName("ANO_SOLICITACAO").setAsInteger(QDate::currentDate().year());
@@ -698,8 +695,7 @@ void TF_SolicitacaoCompraLoteDetalhe::cxGridSolicitacaoDBTableView1CustomDrawCel
     }
 }
 
-void TF_SolicitacaoCompraLoteDetalhe::cxGridSolicitacaoDBTableView1CellDblClick(ui::TableView&,
-                                                                                int,
+void TF_SolicitacaoCompraLoteDetalhe::cxGridSolicitacaoDBTableView1CellDblClick(ui::TableView&, int,
                                                                                 ui::GridColumn*)
 {
     btnModificaSolicitacao->click();

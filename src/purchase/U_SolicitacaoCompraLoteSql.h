@@ -165,11 +165,13 @@ select codigo_empresa, '('||to_char(codigo_empresa,'09')||') '||razao_social raz
 )order by razao_social)SQL";
 
 // The employee (requester) of the database user; parameter USERNAME.
-inline constexpr const char* kSqlFuncionarioDoUsuario = R"SQL(SELECT /*PRG# 0000*/ codigo_funcionario FROM KORTA_RH.Funcionario
+inline constexpr const char* kSqlFuncionarioDoUsuario =
+    R"SQL(SELECT /*PRG# 0000*/ codigo_funcionario FROM KORTA_RH.Funcionario
  WHERE UPPER(username) = UPPER(:username) )SQL";
 
 // The counts of one batch's requests; parameters ID_SOLICITACAO_LOTE, UTILIZA_BAIXA.
-inline constexpr const char* kSqlSolicitacoesRelacionadas = R"SQL(SELECT count(1) quantidade_solicitacao,
+inline constexpr const char* kSqlSolicitacoesRelacionadas =
+    R"SQL(SELECT count(1) quantidade_solicitacao,
        NVL(sum(case when (sc.aprovado = 'P') and ((:utiliza_baixa = 1 AND sc.data_baixa IS NULL) OR (:utiliza_baixa = 0)) then 1 else 0 end), 0) aguardando_aprovacao,
        NVL(sum(case when (sc.aprovado = 'S') and (sc.numero_processo is null or sc.numero_processo = 0) and ((:utiliza_baixa = 1 AND sc.data_baixa IS NULL) OR (:utiliza_baixa = 0)) then 1 else 0 end), 0) aprovadas,
        NVL(sum(case when (sc.aprovado = 'N') and ((:utiliza_baixa = 1 AND sc.data_baixa IS NULL) OR (:utiliza_baixa = 0)) then 1 else 0 end), 0) reprovadas,
@@ -181,7 +183,8 @@ inline constexpr const char* kSqlSolicitacoesRelacionadas = R"SQL(SELECT count(1
 
 // Every request of a batch follows the batch's requester, warehouse, priority, service
 // order, type and internal remarks.
-inline constexpr const char* kSqlPropagaLote = R"SQL(update korta_mat.solicitacao_compra set codigo_funcionario       = :codigo_funcionario, codigo_almoxarifado      = :codigo_almoxarifado, prioridade               = :prioridade, sequencial_ordem_servico = :sequencial_ordem_servico, tipo                     = :tipo, uso_interno              = :uso_interno where id_solicitacao_lote = :id_solicitacao_lote )SQL";
+inline constexpr const char* kSqlPropagaLote =
+    R"SQL(update korta_mat.solicitacao_compra set codigo_funcionario       = :codigo_funcionario, codigo_almoxarifado      = :codigo_almoxarifado, prioridade               = :prioridade, sequencial_ordem_servico = :sequencial_ordem_servico, tipo                     = :tipo, uso_interno              = :uso_interno where id_solicitacao_lote = :id_solicitacao_lote )SQL";
 
 // The batch statements of the list's MainTable.
 inline constexpr const char* kSqlInsereLote = R"SQL(insert into KORTA_MAT.SOLICITACAO_LOTE(
@@ -211,6 +214,10 @@ where
 inline constexpr const char* kSqlExcluiLote = R"SQL(delete from KORTA_MAT.SOLICITACAO_LOTE
 where
   ID_SOLICITACAO_LOTE = :OLD_ID_SOLICITACAO_LOTE )SQL";
+// Whether the batch being saved still exists; parameter ID_SOLICITACAO_LOTE.
+inline constexpr const char* kSqlLoteExiste =
+    "SELECT /*prg# 2073*/ 1 FROM KORTA_MAT.SOLICITACAO_LOTE WHERE ID_SOLICITACAO_LOTE = "
+    ":ID_SOLICITACAO_LOTE";
 
 // The single request under the list's cursor; parameter ID_SOLICITACAO_COMPRA.
 inline constexpr const char* kSqlSolicitacaoPadrao = R"SQL(SELECT s.*,
@@ -254,7 +261,8 @@ AND s.id_solicitacao_lote = :id_solicitacao_lote)SQL";
 
 // The request statements. A batch request is inserted with its origin; a standard request
 // keeps the origin it has.
-inline constexpr const char* kSqlInsereSolicitacaoLote = R"SQL(insert into KORTA_MAT.SOLICITACAO_COMPRA /*PRG# 2076*/
+inline constexpr const char* kSqlInsereSolicitacaoLote =
+    R"SQL(insert into KORTA_MAT.SOLICITACAO_COMPRA /*PRG# 2076*/
   (ANO_SOLICITACAO, NUMERO_SOLICITACAO, CODIGO_OBJETO_CUSTO, CODIGO_MATERIAL, ANO_PROCESSO,
    NUMERO_PROCESSO, DATA, QUANTIDADE, PREVISAO_ENTREGA, APROVADO, AUTORIZANTE, MARCA,
    CODIGO_USUARIO, TIPO, FORMA, CODIGO_OBJETO_CUSTO_ORCAMENTO, CODIGO_EMPENHO, OBSERVACAO,
@@ -266,7 +274,8 @@ values
    :CODIGO_USUARIO, :TIPO, :FORMA, :CODIGO_OBJETO_CUSTO_ORCAMENTO, :CODIGO_EMPENHO, :OBSERVACAO,
    :CODIGO_FUNCIONARIO, :USO_INTERNO, :CODIGO_UNIDADE_MEDIDA, :CODIGO_EMPRESA, :DATA_APROVACAO,
    :PRIORIDADE, :CODIGO_ALMOXARIFADO, :ID_SOLICITACAO_LOTE, :SEQUENCIAL_ORDEM_SERVICO, :ORIGEM))SQL";
-inline constexpr const char* kSqlInsereSolicitacaoPadrao = R"SQL(insert into KORTA_MAT.SOLICITACAO_COMPRA /*PRG# 2076*/
+inline constexpr const char* kSqlInsereSolicitacaoPadrao =
+    R"SQL(insert into KORTA_MAT.SOLICITACAO_COMPRA /*PRG# 2076*/
   (ANO_SOLICITACAO, NUMERO_SOLICITACAO, CODIGO_OBJETO_CUSTO, CODIGO_MATERIAL, ANO_PROCESSO,
    NUMERO_PROCESSO, DATA, QUANTIDADE, PREVISAO_ENTREGA, APROVADO, AUTORIZANTE, MARCA,
    CODIGO_USUARIO, TIPO, FORMA, CODIGO_OBJETO_CUSTO_ORCAMENTO, CODIGO_EMPENHO, OBSERVACAO,
@@ -278,7 +287,8 @@ values
    :CODIGO_USUARIO, :TIPO, :FORMA, :CODIGO_OBJETO_CUSTO_ORCAMENTO, :CODIGO_EMPENHO, :OBSERVACAO,
    :CODIGO_FUNCIONARIO, :USO_INTERNO, :CODIGO_UNIDADE_MEDIDA, :CODIGO_EMPRESA, :DATA_APROVACAO,
    :PRIORIDADE, :CODIGO_ALMOXARIFADO, :ID_SOLICITACAO_LOTE, :SEQUENCIAL_ORDEM_SERVICO))SQL";
-inline constexpr const char* kSqlAlteraSolicitacao = R"SQL(update KORTA_MAT.SOLICITACAO_COMPRA /*PRG# 2076*/
+inline constexpr const char* kSqlAlteraSolicitacao =
+    R"SQL(update KORTA_MAT.SOLICITACAO_COMPRA /*PRG# 2076*/
 set
   ANO_SOLICITACAO = :ANO_SOLICITACAO,
   NUMERO_SOLICITACAO = :NUMERO_SOLICITACAO,
@@ -307,17 +317,21 @@ set
   SEQUENCIAL_ORDEM_SERVICO = :SEQUENCIAL_ORDEM_SERVICO
 where ANO_SOLICITACAO = :OLD_ANO_SOLICITACAO
   and NUMERO_SOLICITACAO = :OLD_NUMERO_SOLICITACAO)SQL";
-inline constexpr const char* kSqlExcluiSolicitacao = R"SQL(delete from KORTA_MAT.SOLICITACAO_COMPRA /*PRG# 2076*/
+inline constexpr const char* kSqlExcluiSolicitacao =
+    R"SQL(delete from KORTA_MAT.SOLICITACAO_COMPRA /*PRG# 2076*/
 where ANO_SOLICITACAO = :OLD_ANO_SOLICITACAO
   and NUMERO_SOLICITACAO = :OLD_NUMERO_SOLICITACAO)SQL";
 
 // Lookups of the batch header; the company is appended as digits.
 inline constexpr const char* kSqlPesquisaAlmoxarifado =
-    " SELECT CODIGO_ALMOXARIFADO \"Código\", NOME \"Nome\"   FROM KORTA_MAT.ALMOXARIFADO RV  WHERE CODIGO_EMPRESA = ";
+    " SELECT CODIGO_ALMOXARIFADO \"Código\", NOME \"Nome\"   FROM KORTA_MAT.ALMOXARIFADO RV  WHERE "
+    "CODIGO_EMPRESA = ";
 inline constexpr const char* kSqlPesquisaSolicitante =
     " SELECT CODIGO_FUNCIONARIO \"Código\", NOME \"Nome\"   FROM KORTA_RH.FUNCIONARIO RV ";
 inline constexpr const char* kSqlPesquisaOrdemServico =
-    "Select /*PRG #1597*/os.sequencial_ordem_servico \"Código\", os.data_abertura \"Data Abertura\",  os.descricao_ordem_servico \"Descrição\" from korta_man.ordem_servico os  WHERE os.data_pre_encerramento IS NULL AND  os.data_encerramento IS NULL AND os.codigo_empresa = ";
+    "Select /*PRG #1597*/os.sequencial_ordem_servico \"Código\", os.data_abertura \"Data "
+    "Abertura\",  os.descricao_ordem_servico \"Descrição\" from korta_man.ordem_servico os  WHERE "
+    "os.data_pre_encerramento IS NULL AND  os.data_encerramento IS NULL AND os.codigo_empresa = ";
 inline constexpr const char* kSqlPesquisaOrdemServicoFim = " order by os.data_abertura desc";
 
 // The employee of the database user with his cost object, for a new request; parameter
@@ -327,13 +341,15 @@ inline constexpr const char* kSqlFuncionarioDaSolicitacao =
     " WHERE UPPER(username) = UPPER(:username) ";
 
 // Used by the checks of a request on save.
-inline constexpr const char* kSqlDadosPrimeiroItemIncluido = R"SQL(select nvl(s.codigo_objeto_custo_orcamento,0) codigo_objeto_custo_orcamento,
+inline constexpr const char* kSqlDadosPrimeiroItemIncluido =
+    R"SQL(select nvl(s.codigo_objeto_custo_orcamento,0) codigo_objeto_custo_orcamento,
 nvl(m.codigo_familia,0) codigo_familia,
 nvl(m.codigo_grupo,0) codigo_grupo,
 s.*
 from korta_mat.solicitacao_compra s, korta_mat.material m
 where m.codigo_material               = s.codigo_material
 and s.id_solicitacao_lote           = :id_solicitacao_lote)SQL";
-inline constexpr const char* kSqlFuncionario = R"SQL(SELECT /*PRG# 2073*/ codigo_objeto_custo, codigo_funcionario
+inline constexpr const char* kSqlFuncionario =
+    R"SQL(SELECT /*PRG# 2073*/ codigo_objeto_custo, codigo_funcionario
 FROM KORTA_RH.Funcionario
 WHERE UPPER(username) = UPPER(:username))SQL";

@@ -172,9 +172,9 @@ protected:
         exec("INSERT INTO korta_mat.solicitacao_lote (id_solicitacao_lote, codigo_empresa, "
              "data_solicitacao, descricao, tipo, codigo_almoxarifado, codigo_funcionario, "
              "sequencial_ordem_servico, prioridade, uso_interno) VALUES (" +
-             std::to_string(id) + ", 1, " + numero(db::encodeDate(2024, 3, 4)) +
-             ", 'LOTE DE TESTE', " + std::to_string(tipo) + ", 10, 5, 77, " +
-             std::to_string(prioridade) + ", " + texto(usoInterno) + ")");
+             std::to_string(id) + ", 1, " + numero(dataLote) + ", 'LOTE DE TESTE', " +
+             std::to_string(tipo) + ", 10, 5, 77, " + std::to_string(prioridade) + ", " +
+             texto(usoInterno) + ")");
     }
 
     void givenSolicitacao(int lote, int numeroSolicitacao, int material, double quantidade,
@@ -187,8 +187,8 @@ protected:
              "sequencial_ordem_servico, prioridade, uso_interno, observacao, aprovado) "
              "SELECT 2024, " +
              std::to_string(numeroSolicitacao) + ", l.id_solicitacao_lote, 'L', 1, " +
-             numero(db::encodeDate(2024, 3, 4)) + ", " + std::to_string(material) + ", " +
-             numero(quantidade) + ", 'UN', 'SKF', l.tipo, 1, 5, " + std::to_string(almoxarifado) +
+             "l.data_solicitacao, " + std::to_string(material) + ", " + numero(quantidade) +
+             ", 'UN', 'SKF', l.tipo, 1, 5, " + std::to_string(almoxarifado) +
              ", 77, l.prioridade, l.uso_interno, " + texto(observacao) + ", " + texto(aprovado) +
              " FROM korta_mat.solicitacao_lote l WHERE l.id_solicitacao_lote = " +
              std::to_string(lote));
@@ -208,6 +208,8 @@ protected:
     static double agora() { return DataHoraServidor(); }
 
     testsupport::TempDir tmp;
+    // Date of the batches givenLote creates.
+    double dataLote = db::encodeDate(2024, 3, 4);
 
 private:
     std::string m_tmpdirAnterior;

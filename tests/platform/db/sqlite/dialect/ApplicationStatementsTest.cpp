@@ -4,6 +4,7 @@
 
 #include "DialectTestConnection.h"
 #include "DialectTestData.h"
+#include "purchase/U_SolicitacaoCompraLoteSql.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,11 @@ namespace {
 
 const dialect_test::StatementFile& statementFile()
 {
-    static const auto file = dialect_test::readStatements(dialect_test::dataFile("statements.sql"));
+    static const auto file = [] {
+        auto f = dialect_test::readStatements(dialect_test::dataFile("statements.sql"));
+        f.statements.push_back({"batch list main query", kSqlListaLotes}); // the screen's copy
+        return f;
+    }();
     return file;
 }
 
