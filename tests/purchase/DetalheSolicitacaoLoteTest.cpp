@@ -7,10 +7,10 @@
 
 #include "purchase/U_Detalhe_Solicitacao_Compra_Usuario.h"
 
+#include "ui/controls/SpeedButton.h"
 #include "ui/core/Guarded.h"
 #include "ui/data/DataDateEdit.h"
 #include "ui/data/DataEdit.h"
-#include "ui/controls/SpeedButton.h"
 
 #include <QTest>
 #include <QWindow>
@@ -84,7 +84,8 @@ TEST_F(DetalheNoLoteTest, BatchChecksRefuseAMissingForecastOnThisScreenThenTheRe
     ui::guarded([&] { lista->B_Novo->click(); });
     ASSERT_TRUE(erros.empty()) << erros.front();
     ASSERT_EQ(ditas.size(), 1u);
-    EXPECT_TRUE(ditas[0].startsWith(QStringLiteral("A data de solicitação"))) << ditas[0].toStdString();
+    EXPECT_TRUE(ditas[0].startsWith(QStringLiteral("A data de solicitação")))
+        << ditas[0].toStdString();
     EXPECT_EQ(valor("SELECT ORIGEM || '/' || CODIGO_MATERIAL || '/' || QUANTIDADE FROM "
                     "korta_mat.SOLICITACAO_COMPRA"),
               "L/100/6");

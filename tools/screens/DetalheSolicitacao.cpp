@@ -26,7 +26,8 @@ TF_Detalhe_Solicitacao_Compra_Usuario* abreDetalhe(int pagina)
         db::Query lote;
         lote.setDatabaseName("Data_Base");
         lote.sql().add("SELECT /*prg# 9401*/ s.id_solicitacao_lote, s.id_solicitacao_compra");
-        lote.sql().add("  FROM korta_mat.solicitacao_compra s, korta_mat.solicitacao_compra_anexos a");
+        lote.sql().add(
+            "  FROM korta_mat.solicitacao_compra s, korta_mat.solicitacao_compra_anexos a");
         lote.sql().add(" WHERE a.ano_solicitacao = s.ano_solicitacao");
         lote.sql().add("   AND a.numero_solicitacao = s.numero_solicitacao");
         lote.sql().add(" ORDER BY s.id_solicitacao_lote, a.id_solicitacao_compra_anexos");
