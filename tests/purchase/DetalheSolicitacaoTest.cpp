@@ -522,3 +522,27 @@ INSTANTIATE_TEST_SUITE_P(Falhas, DetalheFalhaTest,
                          ::testing::Values(CasoFalha{"AtTheInsert", false},
                                            CasoFalha{"AtTheCommit", true}),
                          [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(DetalheTest, CriaSolicitacaoOpensANewRequestWithTheGivenCodesAndTheGroupsDefaultEmpenho)
+{
+    exec("UPDATE korta_mat.grupo SET codigo_empenho = 300 WHERE codigo_grupo = 1");
+    dadaSolicitacao(1, 100, "", 0);
+    consultaPadrao(1);
+    quandoAbrir([this](Tela&) {
+        EXPECT_EQ(Q.state(), db::DataState::Insert);
+        EXPECT_EQ(Q.fieldByName("CODIGO_MATERIAL").asInteger(), 100);
+        EXPECT_EQ(Q.fieldByName("QUANTIDADE").asFloat(), 2.5);
+        EXPECT_EQ(Q.fieldByName("CODIGO_OBJETO_CUSTO_ORCAMENTO").asInteger(), 50);
+        EXPECT_EQ(Q.fieldByName("DESC_OBJETO_CUSTO_ORCAMENTO").asText(), "MANUTENCAO");
+        EXPECT_EQ(Q.fieldByName("NOME_FUNCIONARIO").asText(), "MARIA");
+        EXPECT_EQ(Q.fieldByName("MATERIAL").asText(), "PREGO 18X27");
+        EXPECT_EQ(Q.fieldByName("GRUPO").asText(), "PREGOS");
+        EXPECT_EQ(Q.fieldByName("CODIGO_EMPENHO").asInteger(), 300);
+        EXPECT_EQ(Q.fieldByName("DESCRICAO_EMPENHO").asText(), "MATERIAL DE CONSUMO");
+    });
+    tela->CriaSolicitacao(Q, 100, 2.5, 50, 8);
+    EXPECT_TRUE(erros.empty()) << erros.front();
+    // The new row was not saved: closing cancelled it.
+    EXPECT_NE(Q.state(), db::DataState::Insert);
+    EXPECT_EQ(contagem("korta_mat.solicitacao_compra"), "1");
+}
