@@ -110,23 +110,26 @@ void constroi(Base& b, long escala)
 void acrescentaMovimentos(const Base& b, long movimentos)
 {
     executa(b, "BEGIN");
-    executa(b,
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                std::to_string(movimentos) +
-                "), m AS (SELECT e.CODIGO_MATERIAL, e.CODIGO_ALMOXARIFADO, a.CODIGO_EMPRESA,"
-                " row_number() OVER (ORDER BY e.CODIGO_MATERIAL, e.CODIGO_ALMOXARIFADO) - 1 k,"
-                " count(*) OVER () total"
-                " FROM korta_mat.ESTOQUE e JOIN korta_mat.ALMOXARIFADO a"
-                " ON a.CODIGO_ALMOXARIFADO = e.CODIGO_ALMOXARIFADO"
-                " WHERE e.CODIGO_MATERIAL <> " + std::to_string(g_material) + ")"
-                " INSERT INTO korta_mat.MOVIMENTO_ESTOQUE (ID_MOVIMENTO_ESTOQUE, CODIGO_EMPRESA,"
-                " CODIGO_ALMOXARIFADO, CODIGO_MATERIAL, DATA, TIPO_MOVIMENTO, QUANTIDADE,"
-                " VALOR_UNITARIO)"
-                " SELECT (SELECT coalesce(max(ID_MOVIMENTO_ESTOQUE), 0) FROM"
-                " korta_mat.MOVIMENTO_ESTOQUE) + n.i, m.CODIGO_EMPRESA, m.CODIGO_ALMOXARIFADO,"
-                " m.CODIGO_MATERIAL, " + std::to_string(g_hoje) + " - (n.i % 730),"
-                " CASE WHEN n.i % 3 = 0 THEN 'S' ELSE 'E' END, 1 + n.i % 7, 10"
-                " FROM n JOIN m ON m.k = n.i % m.total");
+    executa(b, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                   std::to_string(movimentos) +
+                   "), m AS (SELECT e.CODIGO_MATERIAL, e.CODIGO_ALMOXARIFADO, a.CODIGO_EMPRESA,"
+                   " row_number() OVER (ORDER BY e.CODIGO_MATERIAL, e.CODIGO_ALMOXARIFADO) - 1 k,"
+                   " count(*) OVER () total"
+                   " FROM korta_mat.ESTOQUE e JOIN korta_mat.ALMOXARIFADO a"
+                   " ON a.CODIGO_ALMOXARIFADO = e.CODIGO_ALMOXARIFADO"
+                   " WHERE e.CODIGO_MATERIAL <> " +
+                   std::to_string(g_material) +
+                   ")"
+                   " INSERT INTO korta_mat.MOVIMENTO_ESTOQUE (ID_MOVIMENTO_ESTOQUE, CODIGO_EMPRESA,"
+                   " CODIGO_ALMOXARIFADO, CODIGO_MATERIAL, DATA, TIPO_MOVIMENTO, QUANTIDADE,"
+                   " VALOR_UNITARIO)"
+                   " SELECT (SELECT coalesce(max(ID_MOVIMENTO_ESTOQUE), 0) FROM"
+                   " korta_mat.MOVIMENTO_ESTOQUE) + n.i, m.CODIGO_EMPRESA, m.CODIGO_ALMOXARIFADO,"
+                   " m.CODIGO_MATERIAL, " +
+                   std::to_string(g_hoje) +
+                   " - (n.i % 730),"
+                   " CASE WHEN n.i % 3 = 0 THEN 'S' ELSE 'E' END, 1 + n.i % 7, 10"
+                   " FROM n JOIN m ON m.k = n.i % m.total");
     executa(b, "COMMIT");
     executa(b, "ANALYZE");
 }
@@ -219,11 +222,11 @@ int main(int argc, char** argv)
         constroi(b, escala);
     // The material measured: the first stock material of company 1, with its demo movements.
     g_hoje = std::floor(numero(g_bases[0], "SELECT ora_sysdate()"));
-    g_material = static_cast<long long>(numero(
-        g_bases[0], "SELECT min(e.CODIGO_MATERIAL) FROM korta_mat.ESTOQUE e JOIN"
-                    " korta_mat.MATERIAL m ON m.CODIGO_MATERIAL = e.CODIGO_MATERIAL"
-                    " JOIN korta_mat.ALMOXARIFADO a ON a.CODIGO_ALMOXARIFADO ="
-                    " m.CODIGO_ALMOXARIFADO WHERE a.CODIGO_EMPRESA = 1 AND e.ATIVO = 1"));
+    g_material = static_cast<long long>(
+        numero(g_bases[0], "SELECT min(e.CODIGO_MATERIAL) FROM korta_mat.ESTOQUE e JOIN"
+                           " korta_mat.MATERIAL m ON m.CODIGO_MATERIAL = e.CODIGO_MATERIAL"
+                           " JOIN korta_mat.ALMOXARIFADO a ON a.CODIGO_ALMOXARIFADO ="
+                           " m.CODIGO_ALMOXARIFADO WHERE a.CODIGO_EMPRESA = 1 AND e.ATIVO = 1"));
     acrescentaMovimentos(g_bases[0], movimentos);
     acrescentaMovimentos(g_bases[1], movimentos * 10);
     std::printf("built in %.1f s; material %lld\n",
@@ -233,7 +236,8 @@ int main(int argc, char** argv)
         std::printf("%s: %.0f movements, %.0f of the material\n", b.nome.c_str(),
                     numero(b, "SELECT count(*) FROM korta_mat.MOVIMENTO_ESTOQUE"),
                     numero(b, "SELECT count(*) FROM korta_mat.MOVIMENTO_ESTOQUE WHERE"
-                              " CODIGO_MATERIAL = " + std::to_string(g_material)));
+                              " CODIGO_MATERIAL = " +
+                                  std::to_string(g_material)));
     mostraPlanos(g_bases[1]);
     std::printf("panel: %zu / %zu bytes\n", painel(g_bases[0]), painel(g_bases[1]));
 

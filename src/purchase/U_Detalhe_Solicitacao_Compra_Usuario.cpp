@@ -20,6 +20,7 @@
 #include "ui/controls/Panel.h"
 #include "ui/controls/PopupMenu.h"
 #include "ui/controls/SpeedButton.h"
+#include "ui/core/Guarded.h"
 #include "ui/data/DataCheckBox.h"
 #include "ui/data/DataDateEdit.h"
 #include "ui/data/DataEdit.h"
@@ -30,12 +31,12 @@
 #include "ui/grid/Grid.h"
 #include "ui/grid/GridColumn.h"
 #include "ui/grid/TableView.h"
-#include "ui/core/Guarded.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPointer>
+#include <QStyle>
 #include <QTimer>
 
 #include <cmath>
@@ -113,6 +114,41 @@ long long comoCodigo(const db::Variant& v)
     return static_cast<long long>(std::llround(v.toFloat()));
 }
 
+// Whether a code exists (nullopt when it does not) and is active: the statement selects the
+// code and ATIVO for the parameter `parametro`. A text that is no code exists nowhere.
+std::optional<bool> ativoDoCodigo(std::initializer_list<const char*> sql, const char* parametro,
+                                  std::optional<long long> codigo)
+{
+    if (!codigo)
+        return std::nullopt;
+    Consulta c(sql);
+    c->paramByName(parametro).setAsInteger(*codigo);
+    c->open();
+    if (c->isEmpty())
+        return std::nullopt;
+    return c->fieldByName("ativo").asInteger() != 0;
+}
+
+// The group's configuration of an empenho (Q_Checagem3): nullopt when the empenho is not
+// configured for the family and group, else its cost object (maybe null).
+std::optional<db::Variant> empenhoConfiguradoNoGrupo(const db::Variant& familia,
+                                                     const db::Variant& grupo,
+                                                     const db::Variant& empenho)
+{
+    Consulta c{"SELECT /*PRG #1598*/ CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO",
+               "  FROM KORTA_MAT.GRUPO_OBJETO_EMPENHO",
+               " WHERE CODIGO_FAMILIA = :familia AND CODIGO_GRUPO = :grupo",
+               "   AND CODIGO_EMPENHO = :empenho"};
+    c->setName("Q_Checagem3");
+    c->paramByName("familia").setValue(familia);
+    c->paramByName("grupo").setValue(grupo);
+    c->paramByName("empenho").setValue(empenho);
+    c->open();
+    if (c->isEmpty())
+        return std::nullopt;
+    return c->fieldByName("CODIGO_OBJETO_CUSTO").value();
+}
+
 // The panel's numbers: "###,##0.00" with the workstation's separators.
 QString formataPainel(double valor)
 {
@@ -154,22 +190,27 @@ std::string empenhosDoGrupo(const std::string& grupo, const std::string& familia
            "  FROM KORTA_MAT.GRUPO_OBJETO_EMPENHO G, KORTA_GER.EMPENHO E, KORTA_GER.OBJETO_CUSTO O"
            " WHERE G.CODIGO_EMPENHO = E.CODIGO_EMPENHO"
            "   AND G.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO(+)"
-           "   AND G.CODIGO_GRUPO = " + grupo + " AND G.CODIGO_FAMILIA = " + familia +
+           "   AND G.CODIGO_GRUPO = " +
+           grupo + " AND G.CODIGO_FAMILIA = " + familia +
            " UNION ALL "
            "SELECT G.CODIGO_EMPENHO, E.DESCRICAO DESCRICAO_EMPENHO"
            "  FROM KORTA_MAT.GRUPO G, KORTA_MAT.FAMILIA F, KORTA_GER.EMPENHO E"
            " WHERE G.CODIGO_FAMILIA = F.CODIGO_FAMILIA"
            "   AND G.CODIGO_EMPENHO = E.CODIGO_EMPENHO"
-           "   AND G.CODIGO_GRUPO = " + grupo + " AND G.CODIGO_FAMILIA = " + familia;
+           "   AND G.CODIGO_GRUPO = " +
+           grupo + " AND G.CODIGO_FAMILIA = " + familia;
 }
 
 // The account of an empenho code serves the company: it belongs to it or to the company whose
 // branch it is, and it is a leaf account.
 std::string contaDaEmpresa(const std::string& empresa)
 {
-    return "   AND ((CC.CODIGO_EMPRESA = " + empresa + ") OR "
+    return "   AND ((CC.CODIGO_EMPRESA = " + empresa +
+           ") OR "
            "        (CC.CODIGO_EMPRESA IN (SELECT E.CODIGO_EMPRESA FROM KORTA_FIS.FILIAL E"
-           "                                WHERE E.CODIGO_EMPRESA_FILIAL = " + empresa + ")))"
+           "                                WHERE E.CODIGO_EMPRESA_FILIAL = " +
+           empresa +
+           ")))"
            "   AND KORTA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) = 0";
 }
 
@@ -186,18 +227,17 @@ std::string contasPermitidas(const std::string& empresa, const std::string& grup
 {
     auto colunas = [&](const char* descricao, const char* codigo, const char* marca) {
         std::string s = c.marcador ? std::string(descricao) + " \"" + c.descricao + "\", " +
-                                         codigo + " \"" + c.codigo + "\", '" + marca +
-                                         "' mensagem"
-                                   : std::string(codigo) + " \"" + c.codigo + "\", " +
-                                         descricao + " \"" + c.descricao + "\"";
+                                         codigo + " \"" + c.codigo + "\", '" + marca + "' mensagem"
+                                   : std::string(codigo) + " \"" + c.codigo + "\", " + descricao +
+                                         " \"" + c.descricao + "\"";
         return s;
     };
     return "SELECT X.* FROM (SELECT " + colunas("E.DESCRICAO", "E.CODIGO_EMPENHO", "0") +
            "  FROM KORTA_GER.EMPENHO E, KORTA_FIS.CONTA_CONTABIL CC"
            " WHERE ATIVO = 1 AND TIPO_EMPENHO_FINANCEIRO = 1"
            "   AND E.CODIGO_EMPENHO = CC.CONTA" +
-           contaDaEmpresa(empresa) +
-           ") X WHERE NOT EXISTS (SELECT 1 FROM (" + empenhosDoGrupo(grupo, familia) +
+           contaDaEmpresa(empresa) + ") X WHERE NOT EXISTS (SELECT 1 FROM (" +
+           empenhosDoGrupo(grupo, familia) +
            ") EX, KORTA_FIS.CONTA_CONTABIL CC WHERE EX.CODIGO_EMPENHO = CC.CONTA" +
            contaDaEmpresa(empresa) +
            ") UNION ALL "
@@ -225,6 +265,7 @@ TF_Detalhe_Solicitacao_Compra_Usuario::TF_Detalhe_Solicitacao_Compra_Usuario(QWi
                      {"TF_Detalhe_Solicitacao_Compra_Usuario"})
 {
     setCaption(QStringLiteral("Detalhe Solicitação de Compra"));
+    resize(720, 660);
 
     auto rotulo = [](QWidget* pai, std::string nome, const QString& texto, int x, int y) {
         auto* l = new ui::Label(pai, std::move(nome), texto);
@@ -362,10 +403,13 @@ TF_Detalhe_Solicitacao_Compra_Usuario::TF_Detalhe_Solicitacao_Compra_Usuario(QWi
                           QStringLiteral("Solicitações e Compras Pendentes"), 462);
     auto valor = [&](std::string nome, std::string nomeLegenda, const QString& legenda, int x,
                      int y) {
+        // The last column leaves room for the pending-requests button.
+        const int legendaLargura = x > 400 ? 140 : 130;
+        const int valorLargura = x > 400 ? 52 : 80;
         auto* l = rotulo(GrupoEstoque, std::move(nomeLegenda), legenda, x, y);
-        l->setBounds(x, y, 130, 18);
+        l->setBounds(x, y, legendaLargura, 18);
         auto* v = new ui::Label(GrupoEstoque, std::move(nome), QStringLiteral("0.00"));
-        v->setBounds(x + 132, y, 80, 18);
+        v->setBounds(x + legendaLargura + 2, y, valorLargura, 18);
         v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return v;
     };
@@ -381,8 +425,8 @@ TF_Detalhe_Solicitacao_Compra_Usuario::TF_Detalhe_Solicitacao_Compra_Usuario(QWi
                                     QStringLiteral("Solicitações Pendentes"), 464, 32);
     B_SolicitacoesPendentes = botao(GrupoEstoque, "B_SolicitacoesPendentes", 662, 30);
     B_SolicitacoesPendentes->setToolTip(QStringLiteral("Solicitações Pendentes"));
-    stOrdensPendentes =
-        valor("stOrdensPendentes", "lblOrdensPendentes", QStringLiteral("Ordens Pendentes"), 464, 54);
+    stOrdensPendentes = valor("stOrdensPendentes", "lblOrdensPendentes",
+                              QStringLiteral("Ordens Pendentes"), 464, 54);
     stPrecoUltimaCompra = valor("stPrecoUltimaCompra", "lblPrecoUltimaCompra",
                                 QStringLiteral("Preço da última compra"), 464, 76);
 
@@ -410,22 +454,30 @@ TF_Detalhe_Solicitacao_Compra_Usuario::TF_Detalhe_Solicitacao_Compra_Usuario(QWi
     DBMemo1->setMaxLength(TamanhoObservacao);
     DBMemo2->setMaxLength(TamanhoUsoInterno);
     DBEdit5->setMaxLength(TamanhoMarca);
-    B_AdicionaAnexo->setToolTip(QStringLiteral("Adiciona Anexo"));
-    B_ExcluiAnexo->setToolTip(QStringLiteral("Exclui Anexo"));
-    B_VisualizaAnexo->setToolTip(QStringLiteral("Visualizar Anexo"));
+    const std::tuple<ui::SpeedButton*, const char*, QStyle::StandardPixmap> figuras[] = {
+        {B_AdicionaAnexo, "Adiciona Anexo", QStyle::SP_FileIcon},
+        {B_ExcluiAnexo, "Exclui Anexo", QStyle::SP_TrashIcon},
+        {B_VisualizaAnexo, "Visualizar Anexo", QStyle::SP_FileDialogContentsView}};
+    for (const auto& [b, dica, figura] : figuras) {
+        b->setCaption(QString());
+        b->setToolTip(QString::fromUtf8(dica));
+        b->setGlyph(style()->standardIcon(figura).pixmap(16, 16));
+        b->setBounds(4, b->y(), 26, 24);
+    }
 
     GridAnexosView->setDataSource(&DS_Anexos);
     GridAnexosView->setEditing(true);
     GridAnexosView->createColumn("GridAnexosViewOBSERVACAO", "OBSERVACAO",
-                                 QStringLiteral("Descrição"), 260);
-    GridAnexosView->createColumn("GridAnexosViewNOME_ARQUIVO", "NOME_ARQUIVO",
-                                 QStringLiteral("Nome Arquivo"), 180)
+                                 QStringLiteral("Descrição"), 210);
+    GridAnexosView
+        ->createColumn("GridAnexosViewNOME_ARQUIVO", "NOME_ARQUIVO", QStringLiteral("Nome Arquivo"),
+                       170)
         ->setReadOnly(true);
     GridAnexosView
         ->createColumn("GridAnexosViewENVIAR_FORNECEDOR", "ENVIAR_FORNECEDOR",
-                       QStringLiteral("Envia p/ Fornecedor"), 110)
+                       QStringLiteral("Envia p/ Fornecedor"), 130)
         ->setCheckBox(QStringLiteral("1"), QStringLiteral("0"));
-    GridAnexosView->createColumn("GridAnexosViewUSUARIO", "USUARIO", QStringLiteral("Usuário"), 80)
+    GridAnexosView->createColumn("GridAnexosViewUSUARIO", "USUARIO", QStringLiteral("Usuário"), 70)
         ->setReadOnly(true);
     GridAnexosView->createColumn("GridAnexosViewDATA", "DATA", QStringLiteral("Data"), 80)
         ->setReadOnly(true);
@@ -461,30 +513,36 @@ TF_Detalhe_Solicitacao_Compra_Usuario::TF_Detalhe_Solicitacao_Compra_Usuario(QWi
     Q_ContaContabil.setDatabaseName(kBase);
     Q_ContaContabil.sql().add("SELECT /*PRG #1598*/ Tmp.*, o.descricao");
     Q_ContaContabil.sql().add("  FROM (SELECT cc.possui_centro_custo,");
-    Q_ContaContabil.sql().add("               (SELECT COUNT(*) FROM korta_fis.conta_contabil_objeto_custo co");
-    Q_ContaContabil.sql().add("                 WHERE co.codigo_conta_contabil = cc.codigo_conta_contabil) possui_objeto_custo,");
-    Q_ContaContabil.sql().add("               (SELECT MAX(co.codigo_objeto_custo) FROM korta_fis.conta_contabil_objeto_custo co");
-    Q_ContaContabil.sql().add("                 WHERE co.codigo_conta_contabil = cc.codigo_conta_contabil");
+    Q_ContaContabil.sql().add(
+        "               (SELECT COUNT(*) FROM korta_fis.conta_contabil_objeto_custo co");
+    Q_ContaContabil.sql().add("                 WHERE co.codigo_conta_contabil = "
+                              "cc.codigo_conta_contabil) possui_objeto_custo,");
+    Q_ContaContabil.sql().add("               (SELECT MAX(co.codigo_objeto_custo) FROM "
+                              "korta_fis.conta_contabil_objeto_custo co");
+    Q_ContaContabil.sql().add(
+        "                 WHERE co.codigo_conta_contabil = cc.codigo_conta_contabil");
     Q_ContaContabil.sql().add("                HAVING COUNT(*) = 1) codigo_objeto_custo,");
     Q_ContaContabil.sql().add("               cc.codigo_conta_contabil, cc.conta");
     Q_ContaContabil.sql().add("          FROM korta_fis.conta_contabil cc");
     Q_ContaContabil.sql().add("         WHERE cc.conta = :codigo_empenho");
     Q_ContaContabil.sql().add("           AND ((cc.codigo_empresa = :codigo_empresa) OR");
-    Q_ContaContabil.sql().add("                (cc.codigo_empresa IN (SELECT f.codigo_empresa FROM korta_fis.filial f");
-    Q_ContaContabil.sql().add("                                        WHERE f.codigo_empresa_filial = :codigo_empresa)))) Tmp,");
+    Q_ContaContabil.sql().add(
+        "                (cc.codigo_empresa IN (SELECT f.codigo_empresa FROM korta_fis.filial f");
+    Q_ContaContabil.sql().add("                                        WHERE "
+                              "f.codigo_empresa_filial = :codigo_empresa)))) Tmp,");
     Q_ContaContabil.sql().add("       korta_ger.objeto_custo o");
     Q_ContaContabil.sql().add(" WHERE Tmp.codigo_objeto_custo = o.codigo_objeto_custo(+)");
 
     Q_Verifica_conta_contabil.setDatabaseName(kBase);
     Q_Verifica_conta_contabil.sql().add("SELECT * FROM (");
-    Q_Verifica_conta_contabil.sql().add(
-        contasPermitidas(":CODIGO_EMPRESA", ":CODIGO_GRUPO", ":CODIGO_FAMILIA",
-                         {"CÓDIGO", "DESCRIÇÃO", true}));
+    Q_Verifica_conta_contabil.sql().add(contasPermitidas(
+        ":CODIGO_EMPRESA", ":CODIGO_GRUPO", ":CODIGO_FAMILIA", {"CÓDIGO", "DESCRIÇÃO", true}));
     Q_Verifica_conta_contabil.sql().add(")");
     Q_Verifica_conta_contabil.sql().add(FiltroContaContabil);
 
     Q_Pesquisa_Material.setDatabaseName(kBase);
-    Q_Pesquisa_Material.sql().add("SELECT /*PRG #1598*/ MATERIAL.NOME MATERIAL, FAMILIA.NOME FAMILIA,");
+    Q_Pesquisa_Material.sql().add(
+        "SELECT /*PRG #1598*/ MATERIAL.NOME MATERIAL, FAMILIA.NOME FAMILIA,");
     Q_Pesquisa_Material.sql().add("       GRUPO.NOME GRUPO, GRUPO.ATIVO GRUPO_ATIVO,");
     Q_Pesquisa_Material.sql().add("       UNIDADE_MEDIDA.DESCRICAO UNIDADE_MEDIDA,");
     Q_Pesquisa_Material.sql().add("       NVL(IDENTIFICACAO.COMPRA, 0) EFETUA_COMPRA,");
@@ -494,15 +552,17 @@ TF_Detalhe_Solicitacao_Compra_Usuario::TF_Detalhe_Solicitacao_Compra_Usuario(QWi
     Q_Pesquisa_Material.sql().add(" WHERE MATERIAL.CODIGO_FAMILIA = FAMILIA.CODIGO_FAMILIA");
     Q_Pesquisa_Material.sql().add("   AND MATERIAL.CODIGO_FAMILIA = GRUPO.CODIGO_FAMILIA");
     Q_Pesquisa_Material.sql().add("   AND MATERIAL.CODIGO_GRUPO = GRUPO.CODIGO_GRUPO");
-    Q_Pesquisa_Material.sql().add("   AND MATERIAL.CODIGO_UNIDADE_MEDIDA = UNIDADE_MEDIDA.CODIGO_UNIDADE_MEDIDA(+)");
-    Q_Pesquisa_Material.sql().add("   AND MATERIAL.CODIGO_IDENTIFICACAO = IDENTIFICACAO.CODIGO_IDENTIFICACAO(+)");
+    Q_Pesquisa_Material.sql().add(
+        "   AND MATERIAL.CODIGO_UNIDADE_MEDIDA = UNIDADE_MEDIDA.CODIGO_UNIDADE_MEDIDA(+)");
+    Q_Pesquisa_Material.sql().add(
+        "   AND MATERIAL.CODIGO_IDENTIFICACAO = IDENTIFICACAO.CODIGO_IDENTIFICACAO(+)");
     Q_Pesquisa_Material.sql().add("AND   (MATERIAL.CODIGO_MATERIAL=:material)");
 
     // F3 in a code edit clicks its lookup button while that button is enabled.
     const std::pair<ui::DataEdit*, ui::SpeedButton*> pesquisas[] = {
-        {DBEdit1, b_Empresa},   {DBEdit13, B_Almoxarifado},  {DBEdit2, SpeedButton6},
-        {DBEdit11, b_usuario},  {edtOrdemServico, btnOrdemServico},
-        {DBEdit14, SpeedButton5}, {DBEdit12, SpeedButton4}};
+        {DBEdit1, b_Empresa},    {DBEdit13, B_Almoxarifado},         {DBEdit2, SpeedButton6},
+        {DBEdit11, b_usuario},   {edtOrdemServico, btnOrdemServico}, {DBEdit14, SpeedButton5},
+        {DBEdit12, SpeedButton4}};
     for (auto [edit, botaoPesquisa] : pesquisas) {
         edit->onKeyDown = [b = botaoPesquisa](ui::Component&, int& key, Qt::KeyboardModifiers) {
             if (key == Qt::Key_F3 && b->isEnabled()) {
@@ -572,8 +632,7 @@ bool TF_Detalhe_Solicitacao_Compra_Usuario::tipoEstoque() const
     return !tipo.isNull() && tipo.asText() == "1";
 }
 
-void TF_Detalhe_Solicitacao_Compra_Usuario::defineCampo(const char* campo,
-                                                        const db::Variant& valor)
+void TF_Detalhe_Solicitacao_Compra_Usuario::defineCampo(const char* campo, const db::Variant& valor)
 {
     db::Field& f = linha().fieldByName(campo);
     if (!linhaEmEdicao())
@@ -621,8 +680,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::executaSemInterromper(
     }
 }
 
-db::Variant TF_Detalhe_Solicitacao_Compra_Usuario::pesquisa(const std::string& sql,
-                                                           int campoPadrao)
+db::Variant TF_Detalhe_Solicitacao_Compra_Usuario::pesquisa(const std::string& sql, int campoPadrao)
 {
     if (!F_PesquisaGlobal5)
         throw std::logic_error("The lookup dialog F_PesquisaGlobal5 does not exist");
@@ -778,9 +836,8 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::FormShow(ui::Component& sender)
         DBEdit3->setEnabled(true);
         DBEdit5->setEnabled(true);
         for (QWidget* w : std::initializer_list<QWidget*>{
-                 DBEdit1, b_Empresa, DBEdit11, b_usuario, DBEdit13, B_Almoxarifado,
-                 edtOrdemServico, btnOrdemServico, AdrockDBDateTimeEdit1, AdrockDBRadioGroup1,
-                 DBCheckBox1, DBMemo2})
+                 DBEdit1, b_Empresa, DBEdit11, b_usuario, DBEdit13, B_Almoxarifado, edtOrdemServico,
+                 btnOrdemServico, AdrockDBDateTimeEdit1, AdrockDBRadioGroup1, DBCheckBox1, DBMemo2})
             w->setEnabled(false);
         DBEdit2->setEnabled(inserindo);
         SpeedButton6->setEnabled(inserindo);
@@ -828,6 +885,10 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::ajustaClassificacao()
         GroupBox1->setVisible(true);
         resize(width(), 660);
     }
+    // The stock panel takes the place of a hidden classification.
+    GrupoEstoque->move(GrupoEstoque->x(), GroupBox1->isHidden()
+                                              ? GroupBox1->y()
+                                              : GroupBox1->y() + GroupBox1->height() + 4);
 }
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::ajustaOrdemServico()
@@ -865,7 +926,8 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::verificaTamanhos()
     auto tamanho = [&q](const char* campo) {
         return QString::fromStdString(q.fieldByName(campo).asText()).size();
     };
-    const struct {
+    const struct
+    {
         const char* campo;
         int limite;
         ui::Control* controle;
@@ -912,7 +974,9 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit1Exit(ui::Component&)
         return;
     bool permitida = false;
     if (codigo) {
-        Consulta c{"select 1 from korta_fis.empresa e where korta.permissao_empresa(e.codigo_empresa) = 1 and e.codigo_empresa = :p_codigo_empresa"};
+        Consulta c{
+            "select 1 from korta_fis.empresa e where korta.permissao_empresa(e.codigo_empresa) = 1 "
+            "and e.codigo_empresa = :p_codigo_empresa"};
         c->paramByName("p_codigo_empresa").setAsInteger(*codigo);
         c->open();
         permitida = !c->isEmpty();
@@ -934,14 +998,16 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit13Exit(ui::Component&)
         defineCampo("NOME_ALMOXARIFADO", db::Variant());
         return;
     }
-    const QString mensagem = texto("Almoxarifado inexistente ou não pertence a empresa selecionada!");
+    const QString mensagem =
+        texto("Almoxarifado inexistente ou não pertence a empresa selecionada!");
     const std::optional<long long> codigo = codigoDoTexto(DBEdit13->text());
     if (!codigo)
         recusa(DBEdit13, false, mensagem);
     Consulta c{"SELECT /*PRG #1598*/ NOME FROM KORTA_MAT.V_ALMOXARIFADO A",
                "WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA",
                "AND CODIGO_ALMOXARIFADO = :CODIGO_ALMOXARIFADO",
-               "AND EXISTS (SELECT 1 FROM KORTA_MAT.ESTOQUE E WHERE E.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO )"};
+               "AND EXISTS (SELECT 1 FROM KORTA_MAT.ESTOQUE E WHERE E.CODIGO_ALMOXARIFADO = "
+               "A.CODIGO_ALMOXARIFADO )"};
     c->paramByName("CODIGO_EMPRESA").setValue(linha().fieldByName("CODIGO_EMPRESA").value());
     c->paramByName("CODIGO_ALMOXARIFADO").setAsInteger(*codigo);
     c->open();
@@ -969,8 +1035,8 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit11Exit(ui::Component&)
         defineCampo("NOME_FUNCIONARIO", db::Variant());
         recusa(DBEdit11, true, texto("Funcionário Inexistente !"));
     }
-    defineCampo("NOME_FUNCIONARIO", BuscaValor("KORTA_RH.FUNCIONARIO", "nome",
-                                               "codigo_funcionario", "", db::Variant(*codigo)));
+    defineCampo("NOME_FUNCIONARIO", BuscaValor("KORTA_RH.FUNCIONARIO", "nome", "codigo_funcionario",
+                                               "", db::Variant(*codigo)));
 }
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::edtOrdemServicoExit(ui::Component&)
@@ -1017,10 +1083,12 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::B_AlmoxarifadoClick(ui::Component&)
     // The company goes into the text as a number, never as typed text.
     const std::string codigoEmpresa =
         empresa.isNull() ? std::string("NULL") : std::to_string(comoCodigo(empresa.value()));
-    const db::Variant v = pesquisa(
-        "SELECT /*PRG #1598*/ CODIGO_ALMOXARIFADO \"Código\", NOME \"Nome\" "
-        "FROM KORTA_MAT.V_ALMOXARIFADO  A  WHERE A.CODIGO_EMPRESA = " + codigoEmpresa +
-        " AND EXISTS (SELECT 1 FROM KORTA_MAT.ESTOQUE E WHERE E.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO )");
+    const db::Variant v =
+        pesquisa("SELECT /*PRG #1598*/ CODIGO_ALMOXARIFADO \"Código\", NOME \"Nome\" "
+                 "FROM KORTA_MAT.V_ALMOXARIFADO  A  WHERE A.CODIGO_EMPRESA = " +
+                 codigoEmpresa +
+                 " AND EXISTS (SELECT 1 FROM KORTA_MAT.ESTOQUE E WHERE E.CODIGO_ALMOXARIFADO = "
+                 "A.CODIGO_ALMOXARIFADO )");
     if (v.isNull())
         return;
     linha().fieldByName("CODIGO_ALMOXARIFADO").setValue(v);
@@ -1030,8 +1098,9 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::B_AlmoxarifadoClick(ui::Component&)
 void TF_Detalhe_Solicitacao_Compra_Usuario::b_usuarioClick(ui::Component&)
 {
     focaSePuder(DBEdit11);
-    const db::Variant v = pesquisa("SELECT /*PRG #1598*/ codigo_funcionario \"Código\", nome \"Nome\" "
-                                   "from korta_rh.funcionario ");
+    const db::Variant v =
+        pesquisa("SELECT /*PRG #1598*/ codigo_funcionario \"Código\", nome \"Nome\" "
+                 "from korta_rh.funcionario ");
     if (v.isNull())
         return;
     linha().fieldByName("CODIGO_FUNCIONARIO").setValue(v);
@@ -1041,12 +1110,13 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::b_usuarioClick(ui::Component&)
 void TF_Detalhe_Solicitacao_Compra_Usuario::btnOrdemServicoClick(ui::Component&)
 {
     focaSePuder(edtOrdemServico);
-    const db::Variant v = pesquisa(
-        "SELECT /*PRG #1597*/ os.sequencial_ordem_servico \"Código\", os.data_abertura \"Data Abertura\", "
-        "os.descricao_ordem_servico \"Descrição\" FROM korta_man.ordem_servico os "
-        "WHERE os.data_pre_encerramento IS NULL AND os.data_encerramento IS NULL "
-        "order by os.data_abertura desc",
-        3);
+    const db::Variant v =
+        pesquisa("SELECT /*PRG #1597*/ os.sequencial_ordem_servico \"Código\", os.data_abertura "
+                 "\"Data Abertura\", "
+                 "os.descricao_ordem_servico \"Descrição\" FROM korta_man.ordem_servico os "
+                 "WHERE os.data_pre_encerramento IS NULL AND os.data_encerramento IS NULL "
+                 "order by os.data_abertura desc",
+                 3);
     if (v.isNull())
         return;
     linha().fieldByName("SEQUENCIAL_ORDEM_SERVICO").setValue(v);
@@ -1091,12 +1161,13 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::insereAnexo()
     if (!info.isFile())
         recusa(nullptr, false, naoLido.arg(info.fileName(), texto("não é um arquivo.")));
     if (info.size() > TamanhoMaximoAnexo)
-        recusa(nullptr, false,
-               texto("O arquivo \"%1\" tem %2 MB; o limite para anexos é de %3 MB.")
-                   .arg(info.fileName(),
-                        QString::number(static_cast<double>(info.size()) / (1024.0 * 1024.0), 'f', 1)
-                            .replace(QLatin1Char('.'), QLatin1Char(',')))
-                   .arg(TamanhoMaximoAnexo / (1024 * 1024)));
+        recusa(
+            nullptr, false,
+            texto("O arquivo \"%1\" tem %2 MB; o limite para anexos é de %3 MB.")
+                .arg(info.fileName(),
+                     QString::number(static_cast<double>(info.size()) / (1024.0 * 1024.0), 'f', 1)
+                         .replace(QLatin1Char('.'), QLatin1Char(',')))
+                .arg(TamanhoMaximoAnexo / (1024 * 1024)));
     QFile arquivo(info.filePath());
     if (!arquivo.open(QIODevice::ReadOnly))
         recusa(nullptr, false, naoLido.arg(info.fileName(), arquivo.errorString()));
@@ -1134,8 +1205,8 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::B_ExcluiAnexoClick(ui::Component&)
     if (!Q_Anexos.isActive() || Q_Anexos.isEmpty() ||
         Q_Anexos.fieldByName("ID_SOLICITACAO_COMPRA_ANEXOS").isNull())
         return;
-    if (ui::Dialogs::confirm(texto("Deseja excluir o arquivo?"), ui::MessageButtons::YesNo,
-                             this) != ui::mrYes)
+    if (ui::Dialogs::confirm(texto("Deseja excluir o arquivo?"), ui::MessageButtons::YesNo, this) !=
+        ui::mrYes)
         return;
     try {
         Q_Anexos.remove();
@@ -1153,9 +1224,8 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::B_VisualizaAnexoClick(ui::Component&
         return;
     // The name may come from any client of the ERP: only a safe last component is used, in
     // the user's private folder.
-    const std::filesystem::path caminho =
-        GravaArquivoTemporario(Q_Anexos.fieldByName("NOME_ARQUIVO").asText(),
-                               Q_Anexos.fieldByName("ANEXO").asBlob());
+    const std::filesystem::path caminho = GravaArquivoTemporario(
+        Q_Anexos.fieldByName("NOME_ARQUIVO").asText(), Q_Anexos.fieldByName("ANEXO").asBlob());
     AbreArquivo(caminho);
 }
 
@@ -1179,7 +1249,8 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit2Exit(ui::Component&)
         recusa(DBEdit2, true, naoExiste);
 
     if (VerificaBloqueioMaterial(static_cast<double>(*material)))
-        recusa(DBEdit2, true, texto("Não é possível realizar esta operação com um material bloqueado !"));
+        recusa(DBEdit2, true,
+               texto("Não é possível realizar esta operação com um material bloqueado !"));
 
     Consulta estoque{
         "SELECT /*PRG #1598*/ DISTINCT M.CODIGO_FAMILIA, M.CODIGO_GRUPO, M.CODIGO_MATERIAL,",
@@ -1208,16 +1279,17 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit2Exit(ui::Component&)
         recusa(DBEdit2, true, naoExiste);
 
     {
-        Consulta validacao{"SELECT /*PRG #1597*/ M.CODIGO_MATERIAL",
-                           "  FROM KORTA_MAT.Material M, KORTA_MAT.GRUPO_USUARIO U, KORTA_MAT.GRUPO G",
-                           " WHERE M.CODIGO_FAMILIA  = G.CODIGO_FAMILIA",
-                           "   AND M.CODIGO_GRUPO    = G.CODIGO_GRUPO",
-                           "   AND U.CODIGO_FAMILIA  = G.CODIGO_FAMILIA",
-                           "   AND U.CODIGO_GRUPO    = G.CODIGO_GRUPO",
-                           "AND U.USUARIO         = TRIM(USER)",
-                           "AND G.ATIVO           = 1 ",
-                           "AND U.SOLICITA_COMPRA = 1 ",
-                           "AND M.codigo_material = :cod_material"};
+        Consulta validacao{
+            "SELECT /*PRG #1597*/ M.CODIGO_MATERIAL",
+            "  FROM KORTA_MAT.Material M, KORTA_MAT.GRUPO_USUARIO U, KORTA_MAT.GRUPO G",
+            " WHERE M.CODIGO_FAMILIA  = G.CODIGO_FAMILIA",
+            "   AND M.CODIGO_GRUPO    = G.CODIGO_GRUPO",
+            "   AND U.CODIGO_FAMILIA  = G.CODIGO_FAMILIA",
+            "   AND U.CODIGO_GRUPO    = G.CODIGO_GRUPO",
+            "AND U.USUARIO         = TRIM(USER)",
+            "AND G.ATIVO           = 1 ",
+            "AND U.SOLICITA_COMPRA = 1 ",
+            "AND M.codigo_material = :cod_material"};
         validacao->setName("q_validacao");
         validacao->paramByName("cod_material").setAsInteger(*material);
         validacao->open();
@@ -1257,10 +1329,9 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit2Exit(ui::Component&)
         Q_Verifica_conta_contabil.fetchAll();
         if (Q_Verifica_conta_contabil.recordCount() == 1 || tipoEstoque()) {
             Q_Verifica_conta_contabil.first();
-            defineCampo("CODIGO_EMPENHO",
-                        Q_Verifica_conta_contabil.isEmpty()
-                            ? db::Variant(0)
-                            : Q_Verifica_conta_contabil.field(1).value());
+            defineCampo("CODIGO_EMPENHO", Q_Verifica_conta_contabil.isEmpty()
+                                              ? db::Variant(0)
+                                              : Q_Verifica_conta_contabil.field(1).value());
             DBEdit14Exit(*DBEdit14);
         }
     }
@@ -1356,8 +1427,8 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::SpeedButton6Click(ui::Component&)
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::atualiza_estoque(double codigoMaterial)
 {
-    ui::Label* const textos[] = {stEstoqueInicial,  stEstoqueMinimo,        stEstoqueMaximo,
-                                 stConsumoAtual,    stConsumoAnterior,      stConsumoTrimestral,
+    ui::Label* const textos[] = {stEstoqueInicial,        stEstoqueMinimo,   stEstoqueMaximo,
+                                 stConsumoAtual,          stConsumoAnterior, stConsumoTrimestral,
                                  stSolicitacoesPendentes, stOrdensPendentes, stPrecoUltimaCompra};
     if (codigoMaterial <= 0) {
         for (ui::Label* t : textos)
@@ -1404,7 +1475,8 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::B_SolicitacoesPendentesClick(ui::Com
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::verifica_aplicacao_direta()
 {
-    Consulta c{"SELECT /*PRG #1598*/ nvl(APLICACAO_DIRETA,0)APLICACAO_DIRETA, TIPO_MATERIAL FROM KORTA_MAT.Material",
+    Consulta c{"SELECT /*PRG #1598*/ nvl(APLICACAO_DIRETA,0)APLICACAO_DIRETA, TIPO_MATERIAL FROM "
+               "KORTA_MAT.Material",
                " WHERE CODIGO_MATERIAL = :material"};
     c->paramByName("material").setValue(linha().fieldByName("CODIGO_MATERIAL").value());
     c->open();
@@ -1450,10 +1522,10 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit14Exit(ui::Component&)
     db::Query& q = linha();
     const bool unificado = plano_contas_unificado != 0;
     if (DBEdit2->text().trimmed().isEmpty()) {
-        ui::Dialogs::warning(unificado
-                                 ? texto("Material deve ser informado antes de selecionar  a Conta contábil !")
-                                 : texto("Material deve ser informado antes de selecionar o empenho !"),
-                             this);
+        ui::Dialogs::warning(
+            unificado ? texto("Material deve ser informado antes de selecionar  a Conta contábil !")
+                      : texto("Material deve ser informado antes de selecionar o empenho !"),
+            this);
         focaSePuder(DBEdit2);
         defineCampo("CODIGO_EMPENHO", db::Variant());
         db::abortOperation();
@@ -1461,24 +1533,15 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit14Exit(ui::Component&)
     const QString inexistente =
         unificado ? texto("Conta contábil inexistente !") : texto("Empenho Inexistente !");
     const std::optional<long long> empenho = codigoDoTexto(DBEdit14->text());
-    bool ativo = false;
-    {
-        std::optional<bool> encontrado;
-        if (empenho) {
-            Consulta c{"SELECT /*PRG #1598*/ Codigo_Empenho, ativo FROM KORTA_GER.Empenho",
-                       "WHERE Codigo_Empenho = :empenho"};
-            c->paramByName("empenho").setAsInteger(*empenho);
-            c->open();
-            if (!c->isEmpty())
-                encontrado = c->fieldByName("ativo").asInteger() != 0;
-        }
-        if (!encontrado) {
-            defineCampo("DESCRICAO_EMPENHO", db::Variant());
-            recusa(DBEdit14, true, inexistente);
-        }
-        ativo = *encontrado;
+    const std::optional<bool> ativo =
+        ativoDoCodigo({"SELECT /*PRG #1598*/ Codigo_Empenho, ativo FROM KORTA_GER.Empenho",
+                       "WHERE Codigo_Empenho = :empenho"},
+                      "empenho", empenho);
+    if (!ativo) {
+        defineCampo("DESCRICAO_EMPENHO", db::Variant());
+        recusa(DBEdit14, true, inexistente);
     }
-    if (!ativo)
+    if (!*ativo)
         recusa(DBEdit14, false, texto("Empenho Desativado!!"));
 
     defineCampo("DESCRICAO_EMPENHO", BuscaValor("KORTA_GER.EMPENHO", "descricao", "codigo_empenho",
@@ -1494,17 +1557,11 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit14Exit(ui::Component&)
     if (plano_contas_unificado == 0) {
         if (m->isEmpty())
             return;
-        Consulta c{"SELECT /*PRG #1598*/ CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO",
-                   "  FROM KORTA_MAT.GRUPO_OBJETO_EMPENHO",
-                   " WHERE CODIGO_FAMILIA = :familia AND CODIGO_GRUPO = :grupo",
-                   "   AND CODIGO_EMPENHO = :empenho"};
-        c->setName("Q_Checagem3");
-        c->paramByName("familia").setValue(m->fieldByName("codigo_familia").value());
-        c->paramByName("grupo").setValue(m->fieldByName("codigo_grupo").value());
-        c->paramByName("empenho").setAsInteger(*empenho);
-        c->open();
-        if (!c->isEmpty() && !c->fieldByName("CODIGO_OBJETO_CUSTO").isNull()) {
-            defineCampo("CODIGO_OBJETO_CUSTO_ORCAMENTO", c->fieldByName("CODIGO_OBJETO_CUSTO").value());
+        const std::optional<db::Variant> objeto = empenhoConfiguradoNoGrupo(
+            m->fieldByName("codigo_familia").value(), m->fieldByName("codigo_grupo").value(),
+            db::Variant(*empenho));
+        if (objeto && !objeto->isNull()) {
+            defineCampo("CODIGO_OBJETO_CUSTO_ORCAMENTO", *objeto);
             DBEdit12Exit(*DBEdit12);
         }
         return;
@@ -1552,9 +1609,10 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::SpeedButton5Click(ui::Component&)
     if (DBEdit2->text().trimmed().isEmpty())
         recusa(DBEdit2, false, texto("Material deve ser informado antes de selecionar o empenho!"));
     focaSePuder(DBEdit14);
-    Consulta m{"SELECT /*PRG #1598*/ codigo_familia, codigo_grupo, codigo_material, codigo_almoxarifado,",
-               "       nvl(aplicacao_direta,0)aplicacao_direta, tipo_material FROM KORTA_MAT.Material",
-               " WHERE codigo_material = :cod_material"};
+    Consulta m{
+        "SELECT /*PRG #1598*/ codigo_familia, codigo_grupo, codigo_material, codigo_almoxarifado,",
+        "       nvl(aplicacao_direta,0)aplicacao_direta, tipo_material FROM KORTA_MAT.Material",
+        " WHERE codigo_material = :cod_material"};
     m->paramByName("cod_material").setValue(material ? db::Variant(*material) : db::Variant());
     m->open();
     std::string sql;
@@ -1564,10 +1622,11 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::SpeedButton5Click(ui::Component&)
             return v.isNull() ? std::string("NULL") : std::to_string(comoCodigo(v));
         };
         sql = "SELECT * FROM (" +
-              contasPermitidas(numero(linha().fieldByName("CODIGO_EMPRESA").value()),
-                               numero(m->isEmpty() ? db::Variant() : m->fieldByName("codigo_grupo").value()),
-                               numero(m->isEmpty() ? db::Variant() : m->fieldByName("codigo_familia").value()),
-                               {"Código", "Descrição", false}) +
+              contasPermitidas(
+                  numero(linha().fieldByName("CODIGO_EMPRESA").value()),
+                  numero(m->isEmpty() ? db::Variant() : m->fieldByName("codigo_grupo").value()),
+                  numero(m->isEmpty() ? db::Variant() : m->fieldByName("codigo_familia").value()),
+                  {"Código", "Descrição", false}) +
               ")";
     } else {
         sql = "SELECT * FROM ( SELECT X.* FROM (SELECT /*PRG #1598*/ CODIGO_EMPENHO \"Código\", "
@@ -1600,7 +1659,8 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::verifica_conta_contabil(double codig
     if (centroCusto == 1 && objetos == 1) {
         defineCampo("CODIGO_OBJETO_CUSTO_ORCAMENTO",
                     Q_ContaContabil.fieldByName("codigo_objeto_custo").value());
-        defineCampo("DESC_OBJETO_CUSTO_ORCAMENTO", Q_ContaContabil.fieldByName("descricao").value());
+        defineCampo("DESC_OBJETO_CUSTO_ORCAMENTO",
+                    Q_ContaContabil.fieldByName("descricao").value());
         SpeedButton4->setEnabled(false);
         DBEdit12->setReadOnly(true);
     } else if (centroCusto != 0) {
@@ -1620,15 +1680,10 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit12Exit(ui::Component&)
     if (DBEdit12->text().trimmed().isEmpty() || GroupBox1->isHidden())
         return;
     const std::optional<long long> objeto = codigoDoTexto(DBEdit12->text());
-    std::optional<bool> ativo;
-    if (objeto) {
-        Consulta c{"SELECT /*PRG #1598*/ Codigo_Objeto_Custo, ativo FROM KORTA_GER.Objeto_Custo",
-                   "WHERE Codigo_Objeto_Custo = :objeto"};
-        c->paramByName("objeto").setAsInteger(*objeto);
-        c->open();
-        if (!c->isEmpty())
-            ativo = c->fieldByName("ativo").asInteger() != 0;
-    }
+    const std::optional<bool> ativo = ativoDoCodigo(
+        {"SELECT /*PRG #1598*/ Codigo_Objeto_Custo, ativo FROM KORTA_GER.Objeto_Custo",
+         "WHERE Codigo_Objeto_Custo = :objeto"},
+        "objeto", objeto);
     if (!ativo) {
         defineCampo("DESC_OBJETO_CUSTO_ORCAMENTO", db::Variant());
         recusa(DBEdit12, true, texto("Objeto de Custo Inexistente !"));
@@ -1658,13 +1713,15 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::SpeedButton4Click(ui::Component&)
         "  WHERE O.Codigo_Objeto_Custo = OCF.Codigo_Objeto_Custo"
         "    AND OCF.Codigo_Funcionario = F.Codigo_Funcionario"
         "    And O.Ativo = 1 "
-        "    AND F.UserName = " + usuario +
+        "    AND F.UserName = " +
+        usuario +
         " UNION ALL"
         " SELECT O.Codigo_Objeto_Custo, O.Descricao"
         "   FROM KORTA_GER.Objeto_Custo O, KORTA_RH.Funcionario F"
         "  WHERE F.Codigo_Objeto_Custo = O.Codigo_Objeto_Custo "
         "    And O.Ativo = 1 "
-        "    AND F.UserName = " + usuario + " )T ";
+        "    AND F.UserName = " +
+        usuario + " )T ";
     if (plano_contas_unificado == 1 && Q_ContaContabil.isActive() && !Q_ContaContabil.isEmpty() &&
         Q_ContaContabil.fieldByName("possui_objeto_custo").asInteger() > 1)
         sql += "   where exists (select 1 from korta_fis.conta_contabil_objeto_custo co "
@@ -1682,8 +1739,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::SpeedButton4Click(ui::Component&)
 void TF_Detalhe_Solicitacao_Compra_Usuario::verifica_permissao_empenho()
 {
     Consulta c{"SELECT /*PRG #1598*/ f.alterar_empenho_solicit_compra Empenho",
-               "FROM korta_rh.funcionario f",
-               " WHERE UPPER(f.Username) = UPPER(:username)"};
+               "FROM korta_rh.funcionario f", " WHERE UPPER(f.Username) = UPPER(:username)"};
     c->paramByName("username").setAsText(UsuarioBanco());
     c->open();
     if (c->isEmpty()) {
@@ -1707,19 +1763,11 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::empenhoPadraoDoGrupo()
     m->open();
     if (m->isEmpty())
         return;
-    Consulta c3{"SELECT /*PRG #1598*/ CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO",
-                "  FROM KORTA_MAT.GRUPO_OBJETO_EMPENHO",
-                " WHERE CODIGO_FAMILIA = :familia AND CODIGO_GRUPO = :grupo",
-                "   AND CODIGO_EMPENHO = :empenho"};
-    c3->setName("Q_Checagem3");
-    c3->paramByName("familia").setValue(m->fieldByName("codigo_familia").value());
-    c3->paramByName("grupo").setValue(m->fieldByName("codigo_grupo").value());
-    c3->paramByName("empenho").setValue(q.fieldByName("CODIGO_EMPENHO").value());
-    c3->open();
-    if (!c3->isEmpty()) {
-        defineCampo("DESCRICAO_EMPENHO", BuscaValor("Korta_Ger.Empenho", "descricao",
-                                                    "codigo_empenho", "",
-                                                    c3->fieldByName("CODIGO_EMPENHO").value()));
+    const db::Variant empenho = q.fieldByName("CODIGO_EMPENHO").value();
+    if (empenhoConfiguradoNoGrupo(m->fieldByName("codigo_familia").value(),
+                                  m->fieldByName("codigo_grupo").value(), empenho)) {
+        defineCampo("DESCRICAO_EMPENHO",
+                    BuscaValor("Korta_Ger.Empenho", "descricao", "codigo_empenho", "", empenho));
         return;
     }
     Consulta c2{"SELECT /*PRG #1598*/ CODIGO_EMPENHO, COUNT(1) OVER() CONTADOR",
@@ -1729,10 +1777,10 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::empenhoPadraoDoGrupo()
     c2->paramByName("familia").setValue(m->fieldByName("codigo_familia").value());
     c2->paramByName("grupo").setValue(m->fieldByName("codigo_grupo").value());
     c2->open();
-    const db::Variant padrao = c2->isEmpty() ? db::Variant() : c2->fieldByName("CODIGO_EMPENHO").value();
+    const db::Variant padrao =
+        c2->isEmpty() ? db::Variant() : c2->fieldByName("CODIGO_EMPENHO").value();
     defineCampo("CODIGO_EMPENHO", padrao);
-    defineCampo("DESCRICAO_EMPENHO",
-                padrao.isNull() ? db::Variant()
-                                : BuscaValor("Korta_Ger.Empenho", "descricao", "codigo_empenho",
-                                             "", padrao));
+    defineCampo("DESCRICAO_EMPENHO", padrao.isNull() ? db::Variant()
+                                                     : BuscaValor("Korta_Ger.Empenho", "descricao",
+                                                                  "codigo_empenho", "", padrao));
 }

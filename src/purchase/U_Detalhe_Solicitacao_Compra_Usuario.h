@@ -90,7 +90,7 @@ public:
     ui::Label* Label8;
     ui::DataEdit* DBEdit5; // MARCA
     ui::Label* Label9;
-    ui::DataEdit* DBEdit3; // QUANTIDADE
+    ui::DataEdit* DBEdit3;         // QUANTIDADE
     ui::DataText* DBTxtQuantidade; // UNIDADE_MEDIDA
     ui::Label* Label10;
     ui::DataDateEdit* AdrockDBDateTimeEdit2; // PREVISAO_ENTREGA
@@ -110,7 +110,7 @@ public:
 
     // Consumption classification.
     ui::GroupBox* GroupBox1;
-    ui::Label* Label15; // "Empenho" or "Conta Contábil"
+    ui::Label* Label15;     // "Empenho" or "Conta Contábil"
     ui::DataEdit* DBEdit14; // CODIGO_EMPENHO
     ui::SpeedButton* SpeedButton5;
     ui::DataText* DBTxtEmpenho;
@@ -224,8 +224,8 @@ private:
     // Gives the focus back to the control after a warning that does not stop the exit.
     void devolveFoco(ui::Control* controle);
     // Runs an exit handler whose refusal must not stop the caller (showing a stored row).
-    void executaSemInterromper(void (TF_Detalhe_Solicitacao_Compra_Usuario::*saida)(
-        ui::Component&), ui::Control* controle);
+    void executaSemInterromper(void (TF_Detalhe_Solicitacao_Compra_Usuario::*saida)(ui::Component&),
+                               ui::Control* controle);
     db::Query& linha() const;
     bool linhaEmEdicao() const;
     bool tipoEstoque() const;

@@ -133,7 +133,8 @@ TEST_P(DetalheAnexoRecusadoTest, RefusedFileInsertsNothingAndSaysWhy)
 INSTANTIATE_TEST_SUITE_P(
     Arquivos, DetalheAnexoRecusadoTest,
     ::testing::Values(
-        CasoRecusa{"DialogCancelled", [](DetalheAnexosTest&, const std::string&) { return std::string(); }, ""},
+        CasoRecusa{"DialogCancelled",
+                   [](DetalheAnexosTest&, const std::string&) { return std::string(); }, ""},
         CasoRecusa{"FileVanished",
                    [](DetalheAnexosTest&, const std::string& bom) {
                        std::filesystem::remove(bom);
@@ -185,7 +186,9 @@ TEST_F(DetalheAnexosTest, DescriptionAndSendFlagAreWrittenAtOnceAndDeletingAsksF
         EXPECT_EQ(contagem("korta_mat.solicitacao_compra_anexos"), "2");
         dialogs.answer(ui::mrYes);
         clica(t.B_ExcluiAnexo);
-        EXPECT_EQ(contagem("korta_mat.solicitacao_compra_anexos", "id_solicitacao_compra_anexos = 5"), "0");
+        EXPECT_EQ(
+            contagem("korta_mat.solicitacao_compra_anexos", "id_solicitacao_compra_anexos = 5"),
+            "0");
         EXPECT_EQ(contagem("korta_mat.solicitacao_compra_anexos"), "1");
         EXPECT_EQ(mensagens(), (std::vector<QString>{QStringLiteral("Deseja excluir o arquivo?"),
                                                      QStringLiteral("Deseja excluir o arquivo?")}));
@@ -202,17 +205,19 @@ struct CasoNome
     const char* escrito;
 };
 
-class DetalheVisualizaTest : public DetalheAnexosTest, public ::testing::WithParamInterface<CasoNome>
+class DetalheVisualizaTest : public DetalheAnexosTest,
+                             public ::testing::WithParamInterface<CasoNome>
 {
 };
 
 TEST_P(DetalheVisualizaTest, ViewingWritesTheFileUnderASafeNameInThePrivateFolderAndOpensIt)
 {
     dadaSolicitacao(1, 100, "", 0);
-    exec(std::string("INSERT INTO korta_mat.solicitacao_compra_anexos (id_solicitacao_compra_anexos,"
-                     " ano_solicitacao, numero_solicitacao, nome_arquivo, anexo) VALUES"
-                     " (5, 2024, 1, '") +
-         GetParam().gravado + "', x'00FF41')");
+    exec(
+        std::string("INSERT INTO korta_mat.solicitacao_compra_anexos (id_solicitacao_compra_anexos,"
+                    " ano_solicitacao, numero_solicitacao, nome_arquivo, anexo) VALUES"
+                    " (5, 2024, 1, '") +
+        GetParam().gravado + "', x'00FF41')");
     consultaPadrao(1);
     quandoAbrir([&](Tela& t) { clica(t.B_VisualizaAnexo); });
     tela->AlteraRegistro(Q);
@@ -228,13 +233,13 @@ TEST_P(DetalheVisualizaTest, ViewingWritesTheFileUnderASafeNameInThePrivateFolde
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Nomes, DetalheVisualizaTest,
-    ::testing::Values(CasoNome{"PlainName", "planilha.xlsx", "planilha.xlsx"},
-                      CasoNome{"WindowsPath", "C:\\Users\\ana\\planilha.xlsx", "planilha.xlsx"},
-                      CasoNome{"ClimbsOut", "../../etc/passwd", "passwd"},
-                      CasoNome{"OnlyDots", "..", "arquivo"}),
-    [](const auto& info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Nomes, DetalheVisualizaTest,
+                         ::testing::Values(CasoNome{"PlainName", "planilha.xlsx", "planilha.xlsx"},
+                                           CasoNome{"WindowsPath", "C:\\Users\\ana\\planilha.xlsx",
+                                                    "planilha.xlsx"},
+                                           CasoNome{"ClimbsOut", "../../etc/passwd", "passwd"},
+                                           CasoNome{"OnlyDots", "..", "arquivo"}),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(DetalheAnexosTest, FailingAttachmentInsertWritesNoRowAndLeavesTheRequestAsItWas)
 {
@@ -253,6 +258,7 @@ TEST_F(DetalheAnexosTest, FailingAttachmentInsertWritesNoRowAndLeavesTheRequestA
     ASSERT_EQ(erros.size(), 1u);
     EXPECT_NE(erros[0].find("ORA-01691"), std::string::npos) << erros[0];
     EXPECT_EQ(contagem("korta_mat.solicitacao_compra_anexos"), "0");
-    EXPECT_EQ(valor("SELECT codigo_material || '/' || quantidade FROM korta_mat.solicitacao_compra"),
-              "100/3");
+    EXPECT_EQ(
+        valor("SELECT codigo_material || '/' || quantidade FROM korta_mat.solicitacao_compra"),
+        "100/3");
 }

@@ -58,7 +58,6 @@ inline void digita(ui::DataEdit* edit, const QString& texto, ui::Control* proxim
     ui::guarded([proximo] { proximo->focus(); });
 }
 
-
 class DetalheTest : public testsupport::ErpTest
 {
 protected:
@@ -66,13 +65,15 @@ protected:
     {
         ErpTest::SetUp();
         app.setExceptionHandler([this](const std::exception& e) { erros.push_back(e.what()); });
-        exec("INSERT INTO korta_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'EMPRESA UM'), (2, 'EMPRESA DOIS')");
+        exec("INSERT INTO korta_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'EMPRESA "
+             "UM'), (2, 'EMPRESA DOIS')");
         exec("DELETE FROM korta.usuario_empresa WHERE username = 'TESTE'");
         exec("INSERT INTO korta.usuario_empresa (username, codigo_empresa) VALUES ('TESTE', 1)");
         exec("INSERT INTO korta_mat.unidade_medida VALUES ('UN', 'Unidade')");
         exec("INSERT INTO korta_mat.almoxarifado (codigo_almoxarifado, nome, codigo_empresa) VALUES"
              " (10, 'CENTRAL', 1), (11, 'SEM ESTOQUE', 1), (20, 'OUTRA EMPRESA', 2)");
-        exec("INSERT INTO korta_mat.identificacao (codigo_identificacao, descricao, confirma, compra)"
+        exec("INSERT INTO korta_mat.identificacao (codigo_identificacao, descricao, confirma, "
+             "compra)"
              " VALUES (1, 'COMPRAVEL', 0, 1), (2, 'NAO COMPRAVEL', 0, 0)");
         exec("INSERT INTO korta_mat.familia (codigo_familia, nome) VALUES (1, 'FERRAGENS')");
         exec("INSERT INTO korta_mat.grupo (codigo_familia, codigo_grupo, nome) VALUES"
@@ -159,8 +160,9 @@ protected:
         exec("INSERT INTO korta_mat.solicitacao_compra (ano_solicitacao, numero_solicitacao,"
              " id_solicitacao_lote, origem, codigo_empresa, data, codigo_material, quantidade,"
              " codigo_unidade_medida, tipo, forma, codigo_almoxarifado, codigo_funcionario,"
-             " prioridade) VALUES (2024, " + n + ", " + (lote ? std::to_string(lote) : "NULL") +
-             ", '" + (lote ? "L" : "P") + "', 1, trunc(ora_sysdate()), " + std::to_string(material) +
+             " prioridade) VALUES (2024, " +
+             n + ", " + (lote ? std::to_string(lote) : "NULL") + ", '" + (lote ? "L" : "P") +
+             "', 1, trunc(ora_sysdate()), " + std::to_string(material) +
              ", 3, 'UN', 2, 1, 10, 7, 0)");
         if (!extras.empty()) {
             for (char& c : extras)
@@ -183,7 +185,8 @@ protected:
         Q.setUpdateObject(&UPD);
         Q.paramByName("id_solicitacao_compra")
             .setAsText(valor("SELECT id_solicitacao_compra FROM korta_mat.solicitacao_compra"
-                             " WHERE numero_solicitacao = " + std::to_string(numero)));
+                             " WHERE numero_solicitacao = " +
+                             std::to_string(numero)));
         Q.open();
         tela->vOrigem = "P";
     }

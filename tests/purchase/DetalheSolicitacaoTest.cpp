@@ -135,8 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "Material não Existente !", ui::MessageType::Error, true},
         CasoSaida{"material without stock record", [](Tela& t) { return t.DBEdit2; }, "105",
                   "Material não Existente !", ui::MessageType::Error, true},
-        CasoSaida{"material of a group the user may not request",
-                  [](Tela& t) { return t.DBEdit2; }, "103",
+        CasoSaida{"material of a group the user may not request", [](Tela& t) { return t.DBEdit2; },
+                  "103",
                   "Usuário conectado não tem permissão para solicitar compra deste Material. "
                   "Verificar permissão \"Solicitar Compra\" no cadastro de grupos de Família!",
                   ui::MessageType::Error, true},
@@ -189,7 +189,8 @@ TEST_F(DetalheTest, StockPanelShowsTheMaterialsFiguresAndThePendingButtonOnlyWhe
 {
     exec("INSERT INTO korta_mat.movimento_estoque (id_movimento_estoque, codigo_empresa,"
          " codigo_almoxarifado, codigo_material, data, tipo_movimento, quantidade) VALUES"
-         " (1, 1, 10, 100, trunc(ora_sysdate()) - 400, 'E', 1500), (2, 1, 10, 100, trunc(ora_sysdate()), 'S', 2.5)");
+         " (1, 1, 10, 100, trunc(ora_sysdate()) - 400, 'E', 1500), (2, 1, 10, 100, "
+         "trunc(ora_sysdate()), 'S', 2.5)");
     dadaSolicitacao(1, 100, "", 0);
     dadaSolicitacao(2, 100, "APROVADO='S'", 0);
     consultaPadrao(1);
@@ -214,15 +215,15 @@ TEST_F(DetalheTest, StockPanelShowsTheMaterialsFiguresAndThePendingButtonOnlyWhe
             auto& lista = static_cast<TF_SolicitacoesPendentes&>(f);
             lista.Q_SolicitacoesPendentes.fetchAll();
             EXPECT_EQ(lista.Q_SolicitacoesPendentes.recordCount(), 1);
-            EXPECT_EQ(lista.Q_SolicitacoesPendentes.fieldByName("NUMERO_SOLICITACAO").asInteger(), 2);
+            EXPECT_EQ(lista.Q_SolicitacoesPendentes.fieldByName("NUMERO_SOLICITACAO").asInteger(),
+                      2);
         });
         clica(t.B_SolicitacoesPendentes);
 
         t.atualiza_estoque(0);
         for (ui::Label* l : {t.stEstoqueInicial, t.stEstoqueMinimo, t.stEstoqueMaximo,
                              t.stConsumoAtual, t.stConsumoAnterior, t.stConsumoTrimestral,
-                             t.stSolicitacoesPendentes, t.stOrdensPendentes,
-                             t.stPrecoUltimaCompra})
+                             t.stSolicitacoesPendentes, t.stOrdensPendentes, t.stPrecoUltimaCompra})
             EXPECT_EQ(l->caption(), QStringLiteral("0.00")) << l->name();
         EXPECT_TRUE(t.B_SolicitacoesPendentes->isHidden());
     });
@@ -367,7 +368,8 @@ TEST_F(DetalheTest, RequestDateIsReadOnlyAndSilverWhenTheInstallationFixesIt)
     consultaPadrao(1);
     quandoAbrir([](Tela& t) {
         EXPECT_TRUE(t.AdrockDBDateTimeEdit1->isReadOnly());
-        EXPECT_EQ(t.AdrockDBDateTimeEdit1->palette().color(QPalette::Base), QColor(0xC0, 0xC0, 0xC0));
+        EXPECT_EQ(t.AdrockDBDateTimeEdit1->palette().color(QPalette::Base),
+                  QColor(0xC0, 0xC0, 0xC0));
     });
     tela->AlteraRegistro(Q);
 }
@@ -520,3 +522,27 @@ INSTANTIATE_TEST_SUITE_P(Falhas, DetalheFalhaTest,
                          ::testing::Values(CasoFalha{"AtTheInsert", false},
                                            CasoFalha{"AtTheCommit", true}),
                          [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(DetalheTest, CriaSolicitacaoOpensANewRequestWithTheGivenCodesAndTheGroupsDefaultEmpenho)
+{
+    exec("UPDATE korta_mat.grupo SET codigo_empenho = 300 WHERE codigo_grupo = 1");
+    dadaSolicitacao(1, 100, "", 0);
+    consultaPadrao(1);
+    quandoAbrir([this](Tela&) {
+        EXPECT_EQ(Q.state(), db::DataState::Insert);
+        EXPECT_EQ(Q.fieldByName("CODIGO_MATERIAL").asInteger(), 100);
+        EXPECT_EQ(Q.fieldByName("QUANTIDADE").asFloat(), 2.5);
+        EXPECT_EQ(Q.fieldByName("CODIGO_OBJETO_CUSTO_ORCAMENTO").asInteger(), 50);
+        EXPECT_EQ(Q.fieldByName("DESC_OBJETO_CUSTO_ORCAMENTO").asText(), "MANUTENCAO");
+        EXPECT_EQ(Q.fieldByName("NOME_FUNCIONARIO").asText(), "MARIA");
+        EXPECT_EQ(Q.fieldByName("MATERIAL").asText(), "PREGO 18X27");
+        EXPECT_EQ(Q.fieldByName("GRUPO").asText(), "PREGOS");
+        EXPECT_EQ(Q.fieldByName("CODIGO_EMPENHO").asInteger(), 300);
+        EXPECT_EQ(Q.fieldByName("DESCRICAO_EMPENHO").asText(), "MATERIAL DE CONSUMO");
+    });
+    tela->CriaSolicitacao(Q, 100, 2.5, 50, 8);
+    EXPECT_TRUE(erros.empty()) << erros.front();
+    // The new row was not saved: closing cancelled it.
+    EXPECT_NE(Q.state(), db::DataState::Insert);
+    EXPECT_EQ(contagem("korta_mat.solicitacao_compra"), "1");
+}
