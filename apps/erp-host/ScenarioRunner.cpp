@@ -228,18 +228,33 @@ bool isDialogToAnswer(QWidget* w)
 // Builds one step from its words; an empty run with *why set means a bad line.
 using Builder = std::function<Outcome(ScenarioRunner&)>;
 
-Builder grid(const QString& path, std::function<Outcome(QTableView*)> check)
+// A step on one control of a visible window: it waits until the control is there and, for an
+// action, enabled in the active window; then `body` acts or checks.
+Builder onControl(const QString& path, bool acts,
+                  std::function<Outcome(ScenarioRunner&, QWidget*)> body)
 {
-    return [path, check](ScenarioRunner& r) {
+    return [path, acts, body](ScenarioRunner& r) {
         QString why;
         QWidget* w = r.target(path, &why);
         if (!w)
             return retry(why);
+        if (acts && !w->isEnabled())
+            return retry(path + QStringLiteral(" is disabled"));
+        if (acts && !r.activate(w->window()))
+            return retry(QStringLiteral("its window is not active"));
+        return body(r, w);
+    };
+}
+
+Builder grid(const QString& path, bool acts,
+             std::function<Outcome(ScenarioRunner&, QTableView*)> body)
+{
+    return onControl(path, acts, [path, body](ScenarioRunner& r, QWidget* w) {
         QTableView* table = tableOf(w);
         if (!table || !table->model())
             return failure(path + QStringLiteral(" is not a grid"));
-        return check(table);
-    };
+        return body(r, table);
+    });
 }
 
 Builder parseStep(const QStringList& a, QString* why)
@@ -269,16 +284,7 @@ Builder parseStep(const QStringList& a, QString* why)
     if (verb == QLatin1String("click")) {
         if (!need(2, "click F_Form.Control"))
             return {};
-        const QString path = a[1];
-        return [path](ScenarioRunner& r) {
-            QString why;
-            QWidget* w = r.target(path, &why);
-            if (!w)
-                return retry(why);
-            if (!w->isEnabled())
-                return retry(path + QStringLiteral(" is disabled"));
-            if (!r.activate(w->window()))
-                return retry(QStringLiteral("its window is not active"));
+        return onControl(a[1], true, [](ScenarioRunner& r, QWidget* w) {
             QPointer<QWidget> guard(w);
             r.act([guard] {
                 if (auto* b = qobject_cast<QAbstractButton*>(guard.data()))
@@ -287,27 +293,18 @@ Builder parseStep(const QStringList& a, QString* why)
                     QTest::mouseClick(guard, Qt::LeftButton);
             });
             return done();
-        };
+        });
     }
     if (verb == QLatin1String("dblclick") || verb == QLatin1String("select")) {
         RowRef rowRef;
         if (!need(3, "dblclick|select F_Form.Grid ROW") || !rowOf(a[2], &rowRef))
             return {};
-        const QString path = a[1];
         const bool open = verb == QLatin1String("dblclick");
-        return [path, rowRef, open](ScenarioRunner& r) {
+        return grid(a[1], true, [rowRef, open](ScenarioRunner& r, QTableView* table) {
             QString why;
-            QWidget* w = r.target(path, &why);
-            if (!w)
-                return retry(why);
-            QTableView* table = tableOf(w);
-            if (!table || !table->model())
-                return failure(path + QStringLiteral(" is not a grid"));
             const int row = findRow(table, rowRef, &why);
             if (row < 0)
                 return retry(why);
-            if (!r.activate(table->window()))
-                return retry(QStringLiteral("its window is not active"));
             const QModelIndex index = table->model()->index(row, firstVisibleColumn(table));
             table->setFocus(Qt::MouseFocusReason);
             table->setCurrentIndex(index);
@@ -321,21 +318,13 @@ Builder parseStep(const QStringList& a, QString* why)
                 });
             }
             return done();
-        };
+        });
     }
     if (verb == QLatin1String("type")) {
         if (!need(3, "type F_Form.Control \"text\""))
             return {};
-        const QString path = a[1], text = a[2];
-        return [path, text](ScenarioRunner& r) {
-            QString why;
-            QWidget* w = r.target(path, &why);
-            if (!w)
-                return retry(why);
-            if (!w->isEnabled())
-                return retry(path + QStringLiteral(" is disabled"));
-            if (!r.activate(w->window()))
-                return retry(QStringLiteral("its window is not active"));
+        const QString text = a[2];
+        return onControl(a[1], true, [text](ScenarioRunner& r, QWidget* w) {
             QPointer<QWidget> guard(w);
             r.act([guard, text] {
                 if (!guard)
@@ -352,7 +341,7 @@ Builder parseStep(const QStringList& a, QString* why)
                 QTest::keyClicks(guard, text);
             });
             return done();
-        };
+        });
     }
     if (verb == QLatin1String("key")) {
         Qt::Key key;
@@ -364,13 +353,7 @@ Builder parseStep(const QStringList& a, QString* why)
             return {};
         }
         const QString path = a[1];
-        return [path, key, mods](ScenarioRunner& r) {
-            QString why;
-            QWidget* w = r.target(path, &why);
-            if (!w)
-                return retry(why);
-            if (!r.activate(w->window()))
-                return retry(QStringLiteral("its window is not active"));
+        return onControl(path, true, [path, key, mods](ScenarioRunner& r, QWidget* w) {
             if (w != w->window() && !w->hasFocus()) {
                 w->setFocus(Qt::OtherFocusReason);
                 if (!w->hasFocus())
@@ -382,7 +365,7 @@ Builder parseStep(const QStringList& a, QString* why)
                     QTest::keyClick(window.data(), key, mods);
             });
             return done();
-        };
+        });
     }
     if (verb == QLatin1String("answer")) {
         if (!need(2, "answer \"button caption\""))
@@ -463,16 +446,12 @@ Builder parseStep(const QStringList& a, QString* why)
         if (what == QLatin1String("text")) {
             if (!need(4, "expect text F_Form.Control \"text\""))
                 return {};
-            const QString path = a[2], text = a[3];
-            return [path, text](ScenarioRunner& r) {
-                QString why;
-                QWidget* w = r.target(path, &why);
-                if (!w)
-                    return retry(why);
+            const QString text = a[3];
+            return onControl(a[2], false, [text](ScenarioRunner&, QWidget* w) {
                 const QString seen = controlText(w);
                 return seen == text ? done()
                                     : retry(QStringLiteral("the text is %1").arg(quoted(seen)));
-            };
+            });
         }
         if (what == QLatin1String("rows")) {
             bool ok = false;
@@ -481,7 +460,7 @@ Builder parseStep(const QStringList& a, QString* why)
                 *why = QStringLiteral("expected: expect rows F_Form.Grid N");
                 return {};
             }
-            return grid(a[2], [count](QTableView* t) {
+            return grid(a[2], false, [count](ScenarioRunner&, QTableView* t) {
                 const int rows = fetchedRows(t->model());
                 return rows == count ? done() : retry(QStringLiteral("%1 rows").arg(rows));
             });
@@ -492,7 +471,7 @@ Builder parseStep(const QStringList& a, QString* why)
                 !rowOf(a[3], &rowRef))
                 return {};
             const QString caption = a[4], text = a[5];
-            return grid(a[2], [rowRef, caption, text](QTableView* t) {
+            return grid(a[2], false, [rowRef, caption, text](ScenarioRunner&, QTableView* t) {
                 const int column = columnByCaption(t, caption);
                 if (column < 0)
                     return failure(QStringLiteral("no column \"%1\"").arg(caption));
@@ -509,11 +488,7 @@ Builder parseStep(const QStringList& a, QString* why)
             if (!need(5, "expect footer F_Form.Grid \"caption\" \"text\""))
                 return {};
             const QString path = a[2], caption = a[3], text = a[4];
-            return [path, caption, text](ScenarioRunner& r) {
-                QString why;
-                QWidget* w = r.target(path, &why);
-                if (!w)
-                    return retry(why);
+            return onControl(path, false, [path, caption, text](ScenarioRunner&, QWidget* w) {
                 QString seen;
                 if (!QMetaObject::invokeMethod(w, "footerTextOf", Q_RETURN_ARG(QString, seen),
                                                Q_ARG(QString, caption)))
@@ -521,7 +496,7 @@ Builder parseStep(const QStringList& a, QString* why)
                 return seen.trimmed() == text.trimmed()
                            ? done()
                            : retry(QStringLiteral("the footer shows %1").arg(quoted(seen)));
-            };
+            });
         }
     }
     if (verb == QLatin1String("sql")) {
