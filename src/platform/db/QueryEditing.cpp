@@ -299,6 +299,18 @@ void Query::runUpdate(UpdateKind kind, Connection& connection,
     }
     while (statement->step()) {
     }
+    // Like the classic components ("Update failed"): a statement that reaches no row means
+    // another session deleted the row or changed its key, and taking it as saved would lose
+    // that work without a word.
+    if (statement->rowsAffected() == 0) {
+        static const char* const verbs[] = {"modify statement changed", "insert statement inserted",
+                                            "delete statement deleted"};
+        throw DatabaseError("Update failed: the " + std::string(verbs[static_cast<int>(kind)]) +
+                                " no row of query '" + m_name +
+                                "'; another session may have changed or deleted it. Nothing "
+                                "was saved.",
+                            0, redactSecrets(text));
+    }
 }
 
 // --- cached updates -----------------------------------------------------------------------
