@@ -153,7 +153,13 @@ void TDetailGridComum::AlteraRegistro(db::Query& MTable)
         onShow = SavedObjects[0].OnShow;
     SaveObjectsNow = NO_Update;
     Altera();
+    // Locked before the window shows, so no save slips through while the activation is late
+    // or never comes; the show handler still runs this once and goes at the activation.
+    if (NO_Update)
+        aplicaBloqueio();
     showModal();
+    if (SaveObjectsNow)
+        retiraShowBloqueado();
     cancelaEdicao();
 }
 
@@ -253,19 +259,35 @@ void TDetailGridComum::ExecutaOnExit()
         saida = dbEdit->onExit;
         dbEdit->onExit = nullptr;
     }
-    // Whatever happens below, the edit gets its handler and the focus back.
+    // Whatever happens below, the edit gets its handler back.
     AoSair devolve([&] {
         if (dbEdit)
             dbEdit->onExit = saida;
-        ui::Control* volta = m_variante.saidaSoDeDBEdit ? dbEdit : ativo;
-        if (volta && volta->canFocus())
-            volta->focus();
     });
+    // The focus goes back to the control only when nothing else took it: a check that failed
+    // has put it on the offending control, and moving it from there would run that control's
+    // exit check again (and raise while this one unwinds). With no control active, focusing
+    // runs no exit handler, so this never raises.
+    const auto devolveFoco = [&] {
+        ui::Control* volta = m_variante.saidaSoDeDBEdit ? dbEdit : ativo;
+        if (!activeControl() && volta && volta->canFocus())
+            volta->focus();
+    };
     // Leaving the control writes its text to the field, without the handler taken away above.
     if (!m_variante.saidaSoDeDBEdit || dbEdit)
         setActiveControl(nullptr);
-    if (saida)
-        saida(*dbEdit);
+    try {
+        if (saida)
+            saida(*dbEdit);
+    } catch (...) {
+        try {
+            devolveFoco();
+        } catch (...) {
+            // The check's failure is the one to report.
+        }
+        throw;
+    }
+    devolveFoco();
 }
 
 void TDetailGridComum::OrdenaPelaColuna(ui::GridColumn& coluna)
@@ -285,7 +307,6 @@ void TDetailGridComum::aplicaBloqueio()
     // Locking twice in a row must not record the locked states as the ones to give back.
     desfazBloqueio();
     SavedObjects[0] = TSavedObject{this, className(), isEnabled(), false, onShow};
-    onShow = nullptr;
     SavedObjectsCount = 1;
     const auto registra = [this](ui::Component* c, bool ativo, bool somenteLeitura) {
         if (SavedObjectsCount >= static_cast<int>(SavedObjects.size()))
@@ -406,7 +427,12 @@ void TDetailGridComum::FormActivate(ui::Component&)
         return;
     show();
     raise();
-    aplicaBloqueio();
+    retiraShowBloqueado();
+}
+
+void TDetailGridComum::retiraShowBloqueado()
+{
+    onShow = nullptr; // recorded in entry 0 by the lock
     SaveObjectsNow = false;
 }
 

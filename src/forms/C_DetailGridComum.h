@@ -21,10 +21,11 @@
 // On failure the transaction is rolled back and the error rethrown: a save leaves the row in
 // edit state for correction, a delete cancels every pending cached update.
 //
-// Read-only lock: when AlteraRegistro finds the user may not change (NO_Update), the next
-// activation of the form disables every component whose class is exactly "TSpeedButton"
-// (except B_Sair) or "TMenuItem" (except Sair1) and makes every "TDBGrid" read-only, and takes
-// the form's onShow away; descendants of those classes and edit controls stay as they are.
+// Read-only lock: when AlteraRegistro finds the user may not change (NO_Update), it disables,
+// before the window shows, every component whose class is exactly "TSpeedButton" (except
+// B_Sair) or "TMenuItem" (except Sair1) and makes every "TDBGrid" read-only; the form's onShow
+// runs for this showing and is taken away at the first activation (or when the window closes
+// without one); descendants of those classes and edit controls stay as they are.
 // The recorded states come back at the next NovoRegistro on the same instance.
 //
 // Handlers are virtual and bound in the constructor; a derived screen overrides one and calls
@@ -179,6 +180,8 @@ private:
     void cancelaEdicao();
     void lePermissoes(); // NO_Insert, NO_Update, NO_Delete from the permission query
     void aplicaBloqueio();
+    // The locked form's show handler goes (entry 0 keeps it); the lock is complete.
+    void retiraShowBloqueado();
     void desfazBloqueio();
 
     TVarianteDetailGrid m_variante;

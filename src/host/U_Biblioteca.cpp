@@ -229,8 +229,14 @@ void SincronizaBanco(const solcompra_db_handle* database)
         exigeEstado(EstadoBiblioteca::Carregada, "DBSync");
     const std::string driver = nomeDoDriver(database);
 
-    InstalaTratadorExcecoes();
     db::Database& base = DataModule_Library->Database1;
+    // Closing would drop what a user changed in a screen left open (a modeless list): refused,
+    // with nothing done, until those changes are saved or cancelled.
+    if (base.datasetsHaveUnsavedChanges())
+        throw std::runtime_error("Há alterações não gravadas em uma tela de solicitações de "
+                                 "compra aberta. Grave ou cancele essas alterações antes de "
+                                 "trocar de idioma ou de empresa.");
+    InstalaTratadorExcecoes();
     base.closeDatasets();
     base.close();
     base.adoptHandle(database->native, driver);

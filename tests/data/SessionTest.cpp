@@ -5,6 +5,7 @@
 #include "db/Query.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <map>
@@ -49,6 +50,18 @@ TEST_F(SessionParametersTest, OtherSessionsRowsAreNotTouched)
               0)
         << erpdb_errmsg(host2);
     EXPECT_EQ(LeParametrosSessao(), "");
+    // ... and its row is still there for it.
+    sqlite3_stmt* st = nullptr;
+    auto* outra = static_cast<sqlite3*>(erpdb_native(host2));
+    ASSERT_EQ(sqlite3_prepare_v2(outra,
+                                 "SELECT count(*) FROM korta.korta_session "
+                                 "WHERE name = '*BDE*LANGUAGE' AND c_value = '3'",
+                                 -1, &st, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(outra);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 1);
+    sqlite3_finalize(st);
 }
 
 // The library's own connection: opened from the parameter list on an ERP session, then the

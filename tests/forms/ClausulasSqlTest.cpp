@@ -85,6 +85,17 @@ TEST(Ordenacao, KeepsParameterValuesAndClosesOnce)
     q.paramByName("EMPRESA").setAsFloat(12);
     ReescreveOrdenacao(q.sql(), "A", "", R::SeOTextoNaoTemWhere);
     EXPECT_EQ(q.paramByName("EMPRESA").asFloat(), 12);
+
+    // A query closes (and parses its parameters again) on every change of its text: the
+    // rewrite is one change, whatever number of lines it removes and adds.
+    int mudancas = 0;
+    db::SqlLines sql([&mudancas] { ++mudancas; });
+    sql.setText("SELECT * FROM T\n/* Clausula WHERE */\n/* Clausula ORDER BY */\nORDER BY \"B\"");
+    mudancas = 0;
+    ReescreveOrdenacao(sql, "A", "DESC", R::SeOTextoNaoTemWhere);
+    EXPECT_EQ(mudancas, 1);
+    EXPECT_EQ(sql.text(), "SELECT * FROM T\n/* Clausula WHERE */\n/* Clausula ORDER BY */\n"
+                          "ORDER BY \"A\" DESC");
 }
 
 TEST(Quoting, DoublesTheQuoteOfItsKindOnly)

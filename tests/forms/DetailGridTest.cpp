@@ -277,6 +277,9 @@ TYPED_TEST(DetailGridTest, FirstTabFieldGetsTheFocusOnShow)
     auto& f = *this->editor;
     // DetailGrid5 takes the design-time active control; DetailGrid2 the screen's own choice.
     EXPECT_EQ(f.FirstTabField, f.edtCodigo);
+    // The window opens with another control active, so only the show handler can move the
+    // focus to the first field.
+    f.setActiveControl(f.edtLivre);
     bool focado = false;
     this->quandoAbrir([&](auto& e) {
         focado = e.edtCodigo->focused();
@@ -628,6 +631,46 @@ TYPED_TEST(DetailGridTest, AUserWhoMayNotChangeGetsALockedWindowUntilTheNextNovo
     EXPECT_EQ(f.shows, showsAntes + 1);
 }
 
+// The lock waited for the window manager's activation: until it came (or when it never did)
+// the save buttons of a user who may not change still worked.
+TYPED_TEST(DetailGridTest, TheReadOnlyLockHoldsBeforeTheWindowIsActivated)
+{
+    using Editor = typename TestFixture::Editor;
+    auto& f = *this->editor;
+    this->exec("INSERT INTO korta.PERMISSAO_USUARIO VALUES ('TESTE', 0, 1, 0)");
+    const int showsAntes = f.shows;
+    this->dialogs.onModal([&](ui::Form& form) {
+        auto& e = static_cast<Editor&>(form);
+        EXPECT_FALSE(e.isActiveWindow()) << "the window manager has not activated it";
+        EXPECT_EQ(f.shows, showsAntes + 1) << "the screen's show handler ran";
+        for (ui::SpeedButton* b : {e.B_Grava, e.B_Novo})
+            EXPECT_FALSE(b->isEnabled()) << b->name();
+        for (ui::MenuItem* i : {e.Grava1, e.Novo1})
+            EXPECT_FALSE(i->isEnabled()) << i->name();
+        EXPECT_TRUE(e.DBGrid1->isReadOnly());
+        EXPECT_TRUE(e.B_Sair->isEnabled());
+        this->MainTable.fieldByName("DESCRICAO").setAsText("Quilo");
+        e.B_Sair->click();
+    });
+    this->MainTable.locate("CODIGO_UNIDADE_MEDIDA", db::Variant("KG"));
+    f.AlteraRegistro(this->MainTable);
+    EXPECT_TRUE(this->dialogs.messages().empty()) << "closing asks nothing";
+    EXPECT_EQ(this->texto("DESCRICAO"), "Quilograma");
+    EXPECT_EQ(this->gravado(), this->inicial());
+    EXPECT_FALSE(f.onShow) << "taken away as at an activation";
+
+    // The next NovoRegistro gives everything back.
+    this->exec("DELETE FROM korta.PERMISSAO_USUARIO");
+    this->quandoAbrir([&](Editor& e) {
+        EXPECT_TRUE(e.B_Grava->isEnabled());
+        EXPECT_TRUE(e.Grava1->isEnabled());
+        EXPECT_FALSE(e.DBGrid1->isReadOnly());
+        e.B_Sair->click();
+    });
+    f.NovoRegistro(this->MainTable);
+    EXPECT_EQ(f.shows, showsAntes + 2);
+}
+
 // --- ExecutaOnExit
 
 TYPED_TEST(DetailGridTest, ExecutaOnExitRunsTheExitHandlerOnceAndGivesTheFocusBack)
@@ -660,6 +703,82 @@ TYPED_TEST(DetailGridTest, ExecutaOnExitRunsTheExitHandlerOnceAndGivesTheFocusBa
     f.AlteraRegistro(this->MainTable);
     // DetailGrid5's close takes the text over once more before asking.
     EXPECT_EQ(saidas.size(), ehDetailGrid5<TypeParam> ? 3u : 2u);
+}
+
+// Two fields whose exit checks each move the focus to the other and raise, as the purchase
+// screens' validations do. The clean-up gave the focus back to the first field, which ran the
+// second check while the first failure was unwinding and ended the process.
+TYPED_TEST(DetailGridTest, AFailingExitCheckKeepsTheFocusWhereItPutIt)
+{
+    using Editor = typename TestFixture::Editor;
+    auto& f = *this->editor;
+    bool armado = false;
+    std::vector<std::string> checagens;
+    f.edtCodigo->onExit = [&](ui::Component&) {
+        if (!armado)
+            return;
+        checagens.push_back("codigo");
+        f.edtDescricao->focus();
+        throw std::runtime_error("código inválido");
+    };
+    f.edtDescricao->onExit = [&](ui::Component&) {
+        if (!armado)
+            return;
+        checagens.push_back("descricao");
+        f.edtCodigo->focus();
+        throw std::runtime_error("descrição inválida");
+    };
+    struct Caminho
+    {
+        const char* nome;
+        std::function<void(Editor&)> aciona;
+        bool fecha; // the close runs after the step: the focus is not seen
+    };
+    const Caminho caminhos[] = {
+        {"Grava", [](Editor& e) { e.B_Grava->click(); }, false},
+        {"Novo", [](Editor& e) { e.B_Novo->click(); }, false},
+        {"close", [](Editor& e) { e.close(); }, true},
+    };
+    for (const Caminho& caminho : caminhos) {
+        SCOPED_TRACE(caminho.nome);
+        checagens.clear();
+        this->errors.clear();
+        // The check's failure reaches whoever started the command (a click here, the
+        // application's handler for a mouse click), once.
+        std::vector<std::string> falhas;
+        const auto anota = [&](const std::function<void()>& comando) {
+            try {
+                comando();
+            } catch (const std::exception& erro) {
+                falhas.push_back(erro.what());
+            }
+        };
+        this->quandoAbrir([&](Editor& e) {
+            this->substitui(e, e.edtCodigo, "XX");
+            armado = true;
+            anota([&] { caminho.aciona(e); });
+            if (caminho.fecha)
+                return;
+            EXPECT_TRUE(e.edtDescricao->focused());
+            EXPECT_TRUE(e.isVisible());
+            armado = false;
+            this->dialogs.answer(ui::mrNo);
+            e.B_Sair->click();
+        });
+        this->MainTable.locate("CODIGO_UNIDADE_MEDIDA", db::Variant("KG"));
+        anota([&] { f.AlteraRegistro(this->MainTable); });
+        armado = false;
+        for (const std::string& erro : this->errors)
+            falhas.push_back(erro);
+        EXPECT_EQ(this->gravado(), this->inicial());
+        if (caminho.fecha && !ehDetailGrid5<TypeParam>) {
+            // DetailGrid2 closes without taking the typed text over: nothing to check.
+            EXPECT_TRUE(checagens.empty());
+            continue;
+        }
+        EXPECT_EQ(checagens, std::vector<std::string>{"codigo"}) << "the first check, once";
+        EXPECT_EQ(falhas, std::vector<std::string>{"código inválido"});
+    }
 }
 
 TYPED_TEST(DetailGridTest, ExecutaOnExitLeavesAPlainEditOnlyInDetailGrid5)

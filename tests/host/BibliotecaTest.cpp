@@ -7,6 +7,7 @@
 #include "data/U_DataModule_Library.h"
 #include "db/DatabaseError.h"
 #include "db/Query.h"
+#include "db/UpdateSql.h"
 #include "errors/U_Erro.h"
 #include "lookup/U_PesquisaGlobal.h"
 #include "lookup/U_PesquisaGlobal2.h"
@@ -162,6 +163,67 @@ TEST_F(BibliotecaTest, ASecondDBSyncClosesTheDatasetsAndStartsOver)
     EXPECT_EQ(language(), 1);
     q.open(); // still on the host's session
     EXPECT_EQ(q.fieldByName("USER").asText(), "TESTE");
+}
+
+// A second DBSync (the demo host's change of language or company) closed a modeless list's
+// query and dropped the changes cached in it without a word.
+TEST_F(BibliotecaTest, ASecondDBSyncRefusesWhileAScreenHasUnsavedChanges)
+{
+    SincronizaBanco(&handle);
+    erp.exec("INSERT INTO korta_mat.UNIDADE_MEDIDA VALUES ('KG', 'Quilograma')");
+    db::UpdateSql upd("UPD_Unidade");
+    upd.modifySql().add("UPDATE korta_mat.UNIDADE_MEDIDA SET DESCRICAO = :DESCRICAO");
+    upd.modifySql().add(" WHERE CODIGO_UNIDADE_MEDIDA = :OLD_CODIGO_UNIDADE_MEDIDA");
+    db::Query lista("MainTable");
+    lista.setDatabaseName("Data_Base");
+    lista.setSql("SELECT CODIGO_UNIDADE_MEDIDA, DESCRICAO FROM korta_mat.UNIDADE_MEDIDA");
+    lista.setCachedUpdates(true);
+    lista.setUpdateObject(&upd);
+    lista.open();
+    // Filter criteria live only in a cache that never reaches the database: no reason to stop.
+    db::UpdateSql soComentarios("Upd_Criterio");
+    soComentarios.insertSql().add("/* inserido para permitir inserir */");
+    db::Query criterios("Q_Criterio");
+    criterios.setDatabaseName("Data_Base");
+    criterios.setSql("SELECT 'x' CAMPO FROM dual WHERE 1 = 0");
+    criterios.setCachedUpdates(true);
+    criterios.setUpdateObject(&soComentarios);
+
+    const auto altera = [&](bool posta) {
+        criterios.open();
+        criterios.append();
+        criterios.fieldByName("CAMPO").setAsText("DESCRICAO");
+        criterios.post();
+        lista.edit();
+        lista.fieldByName("DESCRICAO").setAsText("Quilo");
+        if (posta)
+            lista.post();
+    };
+    for (const bool posta : {true, false}) {
+        SCOPED_TRACE(posta ? "a cached change" : "an edit not posted");
+        altera(posta);
+        const int antes = language();
+        givenSessionRow("*BDE*LANGUAGE", posta ? "2" : "3", 1);
+        try {
+            SincronizaBanco(&handle);
+            ADD_FAILURE() << "the change was dropped";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("alterações não gravadas"), std::string::npos)
+                << e.what();
+        }
+        EXPECT_TRUE(lista.isActive());
+        EXPECT_EQ(lista.fieldByName("DESCRICAO").asText(), "Quilo");
+        EXPECT_EQ(sessionRows(), 1) << "nothing of the switch was done";
+        EXPECT_EQ(language(), antes);
+
+        // Once the change is saved or cancelled the switch goes through.
+        lista.cancel();
+        lista.cancelUpdates();
+        SincronizaBanco(&handle);
+        EXPECT_FALSE(lista.isActive());
+        EXPECT_EQ(language(), posta ? 2 : 3);
+        lista.open();
+    }
 }
 
 struct LanguageCase

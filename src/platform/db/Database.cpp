@@ -128,6 +128,14 @@ void Database::closeDatasets()
         query->close();
 }
 
+bool Database::datasetsHaveUnsavedChanges() const
+{
+    for (const DatasetClient* dataset : m_datasets)
+        if (dataset->hasUnsavedChanges())
+            return true;
+    return false;
+}
+
 void Database::startTransaction() { connection().beginTransaction(); }
 void Database::commit() { connection().commit(); }
 void Database::rollback() { connection().rollback(); }

@@ -33,6 +33,8 @@ class DatasetClient {
 public:
     virtual void close() = 0;                            // Database::closeDatasets()
     virtual void detachDatabase(Database* database) = 0; // the database is being destroyed
+    // Changes that closing would drop: cached updates not applied, or an edit not posted.
+    virtual bool hasUnsavedChanges() const = 0;
 protected:
     ~DatasetClient() = default;
 };
@@ -76,6 +78,8 @@ public:
     std::function<void(Database&)> afterConnect;
 
     void closeDatasets();
+    // True when closeDatasets() would drop changes a user made (see DatasetClient).
+    bool datasetsHaveUnsavedChanges() const;
 
     void startTransaction(); // throws when one is open (the host's counts)
     void commit();

@@ -233,6 +233,20 @@ void Query::close()
     callEvent(afterClose, *this);
 }
 
+bool Query::hasUnsavedChanges() const
+{
+    if (!isActive())
+        return false;
+    if (isEditing() && m_modified)
+        return true;
+    // A cache whose update object has only comments (filter criteria) never reaches the
+    // database: closing it loses no one's work.
+    const bool escreve = m_updateObject && (m_updateObject->hasStatement(UpdateKind::Insert) ||
+                                            m_updateObject->hasStatement(UpdateKind::Modify) ||
+                                            m_updateObject->hasStatement(UpdateKind::Delete));
+    return escreve && updatesPending();
+}
+
 void Query::detachDatabase(Database* database)
 {
     if (database != m_database)
@@ -458,6 +472,12 @@ bool Query::isEmpty() const
 
 int Query::recordCount() const
 {
+    // The row being inserted is not a record until it is posted.
+    return visibleRowCount() - (m_state == DataState::Insert ? 1 : 0);
+}
+
+int Query::visibleRowCount() const
+{
     return static_cast<int>(d->rows.size());
 }
 
@@ -562,7 +582,8 @@ void Query::setRecNo(int recNo)
 Bookmark Query::bookmark() const
 {
     const Private& p = *d;
-    if (!isActive() || p.cursor < 0)
+    // A row being inserted has no bookmark until it is posted.
+    if (!isActive() || p.cursor < 0 || m_state == DataState::Insert)
         return {};
     return {p.rows.generation(), d->rows.rowId(p.rows[static_cast<std::size_t>(p.cursor)]),
             p.cursor};

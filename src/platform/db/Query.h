@@ -15,7 +15,8 @@
 //
 // Rows are fetched from the engine as navigation needs them: open() reads the first row only,
 // next() reads one more when it passes the last fetched row, last()/append()/fetchAll() read
-// the rest. recordCount() counts rows fetched so far (and rows inserted, not rows deleted).
+// the rest. recordCount() counts rows fetched so far (and rows inserted and posted, not rows
+// deleted; a row in Insert state is not counted until it is posted).
 // An open result keeps showing the rows as they were at open where the driver promises it (the
 // sqlite driver reads a result to its end before its connection writes). eof() is true on an empty
 // dataset and after next() or last() found no further row; bof() after open(), first() and a
@@ -34,13 +35,16 @@
 //            beforeScroll, new blank row at the current position (append: after the last row),
 //            Insert, onNewRecord (throwing undoes the insert, back to Browse on the old row),
 //            afterInsert (throwing keeps the Insert state and skips afterScroll), afterScroll.
-//            Values written by onNewRecord do not count as modifications.
+//            Values written by onNewRecord do not count as modifications. While the row is
+//            in Insert state: eof() is true after append(), bof() and eof() stay true in an
+//            empty dataset, and the row has no bookmark (bookmark() is null).
 //   post:    bound controls write their pending text (a control that throws stops the post),
 //            beforePost (throwing keeps Edit/Insert), required-field check, write (to the cache
 //            with cached updates, else through the update object's statement), Browse,
 //            afterPost. In Browse state post() does nothing.
-//   cancel:  only in Edit/Insert: beforeCancel, changes dropped (an inserted row vanishes),
-//            Browse, afterCancel.
+//   cancel:  only in Edit/Insert: beforeCancel, changes dropped (an inserted row vanishes:
+//            after append() the last record becomes current, after insert() the record the
+//            row was put before), Browse, afterCancel.
 //   remove:  (the classic Delete) inactive or empty raises; in Insert it is cancel() and
 //            nothing else; else pending edits settled, beforeDelete, beforeScroll, row deleted
 //            (cached: hidden until applied), the next row becomes current (the previous one when
@@ -193,9 +197,14 @@ public:
     bool eof() const { return m_eof; }
     bool bof() const { return m_bof; }
     bool isEmpty() const;
+    // Records only: a row being inserted counts once it is posted (as the classic components,
+    // so "RecordCount + 1" in onNewRecord numbers the new row right).
     int recordCount() const;
+    // The rows a grid shows: the records and a row being inserted.
+    int visibleRowCount() const;
     int recNo() const;
     void setRecNo(int recNo);
+    // Null on a row in Insert state.
     Bookmark bookmark() const;
     // Throws DatabaseError "Record not found" for a bookmark that is no longer valid.
     void gotoBookmark(const Bookmark& bookmark);
@@ -276,6 +285,7 @@ private:
     void doOpen();
     void releaseCursor();
     void detachDatabase(Database* database) override; // the database is being destroyed
+    bool hasUnsavedChanges() const override;
 
     // Reads one more row; the engine cursor goes when the result is exhausted.
     bool fetchOne();

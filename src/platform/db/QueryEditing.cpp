@@ -123,13 +123,18 @@ void Query::insertRow(bool atEnd)
     if (m_cachedUpdates)
         p.updates.beginChange();
     const int position = atEnd || p.cursor < 0 ? static_cast<int>(p.rows.size()) : p.cursor;
+    const bool wasEmpty = p.rows.empty();
     p.rows.insertNew(static_cast<std::size_t>(position));
     p.cursorBeforeInsert = p.cursor;
+    p.appending = atEnd;
     p.cursor = position;
     p.buffer.assign(m_fields.size(), Variant());
     p.fieldModified.assign(m_fields.size(), 0);
     m_modified = false;
-    m_eof = m_bof = false;
+    // As the classic components: the new row is past the last record when appended, and an
+    // empty dataset stays at both ends until the row is posted.
+    m_bof = wasEmpty;
+    m_eof = wasEmpty || atEnd;
     setState(DataState::Insert);
     notifyRecord();
 
@@ -156,7 +161,10 @@ void Query::dropInsertedRow()
 {
     Private& p = *d;
     p.rows.dropRow(static_cast<std::size_t>(p.cursor));
-    p.cursor = std::min(p.cursorBeforeInsert, static_cast<int>(p.rows.size()) - 1);
+    // An appended row leaves the last record current, an inserted one the record it was put
+    // before.
+    p.cursor = p.appending ? static_cast<int>(p.rows.size()) - 1
+                           : std::min(p.cursorBeforeInsert, static_cast<int>(p.rows.size()) - 1);
     if (p.cursor < 0 && !p.rows.empty())
         p.cursor = 0;
     m_eof = m_bof = p.rows.empty();
@@ -222,6 +230,8 @@ void Query::post()
     p.buffer.clear();
     p.fieldModified.clear();
     m_modified = false;
+    if (inserting)
+        m_eof = m_bof = false; // the new row is a record now
     setState(DataState::Browse);
     notifyRecord();
     callEvent(afterPost, *this);
@@ -298,6 +308,18 @@ void Query::runUpdate(UpdateKind kind, Connection& connection,
         statement->bind(name, value);
     }
     while (statement->step()) {
+    }
+    // Like the classic components ("Update failed"): a statement that reaches no row means
+    // another session deleted the row or changed its key, and taking it as saved would lose
+    // that work without a word.
+    if (statement->rowsAffected() == 0) {
+        static const char* const verbs[] = {"modify statement changed", "insert statement inserted",
+                                            "delete statement deleted"};
+        throw DatabaseError("Update failed: the " + std::string(verbs[static_cast<int>(kind)]) +
+                                " no row of query '" + m_name +
+                                "'; another session may have changed or deleted it. Nothing "
+                                "was saved.",
+                            0, redactSecrets(text));
     }
 }
 

@@ -28,6 +28,7 @@ struct Query::Private
     std::vector<char> fieldModified;
     bool inNewRecord = false;
     int cursorBeforeInsert = -1;
+    bool appending = false; // the row in Insert state was appended
 
     // Every Field ever created, by lower-case name; m_fields points into it.
     std::map<std::string, std::unique_ptr<Field>> knownFields;

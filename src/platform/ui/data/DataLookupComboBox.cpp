@@ -80,7 +80,7 @@ void DataLookupComboBox::reload()
     }
     if (key && !shown.empty()) {
         q->fetchAll();
-        for (int row = 0; row < q->recordCount(); ++row) {
+        for (int row = 0; row < q->visibleRowCount(); ++row) {
             QStringList parts;
             for (db::Field* f : shown)
                 parts << QString::fromStdString(f->displayTextOf(q->valueAt(row, f->index())));

@@ -71,7 +71,7 @@ db::Query* DataCtrlGrid::dataSet() const
 int DataCtrlGrid::records() const
 {
     db::Query* q = dataSet();
-    return q && q->isActive() ? q->recordCount() : 0;
+    return q && q->isActive() ? q->visibleRowCount() : 0;
 }
 
 int DataCtrlGrid::currentRecord() const
@@ -99,7 +99,7 @@ void DataCtrlGrid::sync()
     m_syncing = true;
     // Rows come from the engine as they are needed: enough to fill the visible rows.
     if (db::Query* q = dataSet(); q && q->isActive() && !q->isFetchedAll()) {
-        const int missing = m_top + m_rowCount + 1 - q->recordCount();
+        const int missing = m_top + m_rowCount + 1 - q->visibleRowCount();
         if (missing > 0)
             q->fetchMore(missing);
     }

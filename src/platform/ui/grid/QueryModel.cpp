@@ -78,7 +78,7 @@ int QueryModel::columnCount(const QModelIndex& parent) const
 db::Variant QueryModel::value(int row, std::string_view fieldName) const
 {
     db::Query* q = dataSet();
-    if (!q || !q->isActive() || row < 0 || row >= q->recordCount())
+    if (!q || !q->isActive() || row < 0 || row >= q->visibleRowCount())
         return {};
     db::Field* f = q->findField(fieldName);
     if (!f || f->index() < 0)
@@ -92,7 +92,7 @@ QString QueryModel::displayText(int row, std::string_view fieldName) const
 {
     db::Query* q = dataSet();
     db::Field* f = q && q->isActive() ? q->findField(fieldName) : nullptr;
-    if (!f || row < 0 || row >= q->recordCount())
+    if (!f || row < 0 || row >= q->visibleRowCount())
         return {};
     if (row == q->recNo() - 1)
         return QString::fromStdString(f->displayText());
@@ -247,7 +247,7 @@ void QueryModel::moveTo(int row)
 void QueryModel::syncRows()
 {
     db::Query* q = dataSet();
-    int now = q && q->isActive() ? q->recordCount() : 0;
+    int now = q && q->isActive() ? q->visibleRowCount() : 0;
     if (now > m_rows) {
         beginInsertRows({}, m_rows, now - 1);
         m_rows = now;
@@ -266,7 +266,7 @@ void QueryModel::activeChanged(bool active)
     beginResetModel();
     resolveFields();
     db::Query* q = dataSet();
-    m_rows = q && q->isActive() ? q->recordCount() : 0;
+    m_rows = q && q->isActive() ? q->visibleRowCount() : 0;
     endResetModel();
     emit contentsChanged();
     emit currentRowChanged(currentRow());

@@ -343,18 +343,63 @@ TEST_F(WithoutCachedUpdates, WithoutAnUpdateObjectTheDatasetIsReadOnly)
     EXPECT_THROW(q.remove(), DatabaseError);
 }
 
-TEST_F(CachedUpdates, AStatementThatMatchesNoRowIsNotAnError)
+// A statement that reached no row was taken as saved: another session's delete or key change
+// was overwritten by nothing, and the user was told the save worked.
+struct NoRowCase
 {
-    Query other("Other");
-    other.setDatabaseName("Data_Base");
-    other.sql().add("DELETE FROM lote WHERE id = 3"); // removed meanwhile by another screen
-    EXPECT_EQ(other.execSql(), 1);
-    editRow(3, "C2");
-    q.applyUpdates();
-    q.commitUpdates();
-    EXPECT_EQ(table(), (std::vector<std::string>{"1|A|1.5", "2|B|2"}));
-    EXPECT_FALSE(q.updatesPending());
+    const char* name;
+    const char* kind;         // the statement that reaches no row: a change to row 3 or a new row 4
+    const char* otherSession; // what another session did meanwhile
+};
+
+class NoRowTest : public CachedUpdates, public ::testing::WithParamInterface<NoRowCase>
+{
+};
+
+TEST_P(NoRowTest, FailsTheApplyRollsBackAndKeepsTheCache)
+{
+    // The insert writes only a row whose key is still free, so a taken key inserts nothing.
+    upd.insertSql().clear();
+    upd.insertSql().add("INSERT INTO lote (id, descricao, qtd) SELECT :ID, :DESCRICAO, :QTD");
+    upd.insertSql().add(" WHERE NOT EXISTS (SELECT 1 FROM lote WHERE id = :ID)");
+    editRow(1, "A2"); // applied first, undone with the rest
+    const std::string kind = GetParam().kind;
+    if (kind == "modify") {
+        editRow(3, "C2");
+    } else if (kind == "delete") {
+        ASSERT_TRUE(q.locate("ID", Variant(3)));
+        q.remove();
+    } else {
+        insertRow(4, "D", 4);
+    }
+    exec(GetParam().otherSession);
+    const std::vector<std::string> before = table();
+    const std::vector<std::string> cached = allRows(q);
+
+    database->startTransaction();
+    try {
+        q.applyUpdates();
+        ADD_FAILURE() << "applied although a statement reached no row";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Update failed: the " + kind, 0), 0u) << e.what();
+        EXPECT_NE(std::string(e.what()).find("'MainTable'"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(database->inTransaction()) << "the caller's transaction is the caller's";
+    EXPECT_EQ(table(), before) << "the first row's update was undone";
+    database->rollback();
+    EXPECT_TRUE(q.updatesPending());
+    EXPECT_EQ(allRows(q), cached);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, NoRowTest,
+    ::testing::Values(NoRowCase{"modify_of_a_row_deleted_meanwhile", "modify",
+                                "DELETE FROM lote WHERE id = 3"},
+                      NoRowCase{"delete_of_a_row_whose_key_changed", "delete",
+                                "UPDATE lote SET id = 30 WHERE id = 3"},
+                      NoRowCase{"insert_that_inserts_nothing", "insert",
+                                "INSERT INTO lote (id, descricao) VALUES (4, 'other session')"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CachedUpdates, AnOpenResultIsNotChangedByLaterWrites)
 {

@@ -23,7 +23,7 @@ struct TransitionCase
     const char* expectedLog;
     DataState finalState;
     Thrown thrown = Thrown::Nothing;
-    int recordCount = -1;              // -1: not checked
+    int recordCount = -1;              // -1: not checked; a row in Insert state is no record yet
     const char* currentNome = nullptr; // NOME of the current record; nullptr: not checked
     bool emptyResult = false;
     bool startClosed = false;
@@ -67,7 +67,7 @@ const TransitionCase kCases[] = {
      "beforeEdit", DataState::Browse, Thrown::Abort},
     {"edit_on_empty_dataset_inserts", nothing, [](Query& q) { q.edit(); }, "",
      "beforeInsert beforeScroll onNewRecord afterInsert afterScroll", DataState::Insert,
-     Thrown::Nothing, 1, "padrão", true},
+     Thrown::Nothing, 0, "padrão", true},
     {"edit_on_read_only_dataset_raises", [](Query& q) { q.setReadOnly(true); },
      [](Query& q) { q.edit(); }, "", "", DataState::Browse, Thrown::DatabaseError},
     {"edit_while_editing_does_nothing", [](Query& q) { q.edit(); }, [](Query& q) { q.edit(); }, "",
@@ -76,10 +76,10 @@ const TransitionCase kCases[] = {
     // insert / append
     {"insert", nothing, [](Query& q) { q.insert(); }, "",
      "beforeInsert beforeScroll onNewRecord afterInsert afterScroll", DataState::Insert,
-     Thrown::Nothing, 4, "padrão"},
+     Thrown::Nothing, 3, "padrão"},
     {"append", nothing, [](Query& q) { q.append(); }, "",
      "beforeInsert beforeScroll onNewRecord afterInsert afterScroll", DataState::Insert,
-     Thrown::Nothing, 4, "padrão"},
+     Thrown::Nothing, 3, "padrão"},
     {"beforeInsert_aborts", nothing, [](Query& q) { q.insert(); }, "beforeInsert", "beforeInsert",
      DataState::Browse, Thrown::Abort, 3, "Ana"},
     {"beforeScroll_aborts_an_insert", nothing, [](Query& q) { q.insert(); }, "beforeScroll",
@@ -88,7 +88,7 @@ const TransitionCase kCases[] = {
      "beforeInsert beforeScroll onNewRecord", DataState::Browse, Thrown::Abort, 3, "Ana"},
     {"afterInsert_failing_keeps_the_new_row_without_afterScroll", nothing,
      [](Query& q) { q.insert(); }, "afterInsert",
-     "beforeInsert beforeScroll onNewRecord afterInsert", DataState::Insert, Thrown::Abort, 4,
+     "beforeInsert beforeScroll onNewRecord afterInsert", DataState::Insert, Thrown::Abort, 3,
      "padrão"},
     {"insert_posts_a_modified_edit_first",
      [](Query& q) {
@@ -97,11 +97,11 @@ const TransitionCase kCases[] = {
      },
      [](Query& q) { q.insert(); }, "",
      "beforePost afterPost beforeInsert beforeScroll onNewRecord afterInsert afterScroll",
-     DataState::Insert, Thrown::Nothing, 4},
+     DataState::Insert, Thrown::Nothing, 3},
     {"insert_cancels_an_untouched_edit_first", [](Query& q) { q.edit(); },
      [](Query& q) { q.insert(); }, "",
      "beforeCancel afterCancel beforeInsert beforeScroll onNewRecord afterInsert afterScroll",
-     DataState::Insert, Thrown::Nothing, 4},
+     DataState::Insert, Thrown::Nothing, 3},
     {"insert_on_read_only_dataset_raises", [](Query& q) { q.setReadOnly(true); },
      [](Query& q) { q.insert(); }, "", "", DataState::Browse, Thrown::DatabaseError, 3},
 
