@@ -34,7 +34,7 @@ public:
     virtual void close() = 0;                            // Database::closeDatasets()
     virtual void detachDatabase(Database* database) = 0; // the database is being destroyed
     // Changes that closing would drop: cached updates not applied, or an edit not posted.
-    virtual bool hasUnsavedChanges() const = 0;
+    virtual bool hasUnsavedChanges() const { return false; }
 protected:
     ~DatasetClient() = default;
 };
