@@ -32,6 +32,7 @@ struct Shown
     bool seen = false;
     QString title;
     QString text;
+    QString name;
 };
 
 // Closes the next modal window that opens (polling briefly for it) and records it. A watcher
@@ -57,6 +58,7 @@ private:
             }
             shown->seen = true;
             shown->title = w->windowTitle();
+            shown->name = w->objectName();
             if (auto* box = qobject_cast<QMessageBox*>(w)) {
                 shown->text = box->text();
                 box->buttons().first()->click();
@@ -77,8 +79,15 @@ double localNow()
 
 constexpr double kSecond = 1.0 / 86400.0;
 const QString kClockWarning = "Data/hora do servidor é muito diferente do computador local.";
-const QString kNoScreenYet =
-    "A lista de lotes de solicitação de compra ainda não faz parte desta versão da biblioteca.";
+const QString kBatchList = "F_SolicitacaoCompraLote";
+
+bool batchListShownModeless()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == kBatchList && w->isVisible() && !w->isModal())
+            return true;
+    return false;
+}
 
 class Host
 {
@@ -166,12 +175,12 @@ TEST(PluginTest, AHostDrivesTheLibraryFromLoadToUnload)
         EXPECT_EQ(host.rows(), 0);
     }
     {
-        SCOPED_TRACE("modal, clocks within 3 hours: the screen's place, in English");
+        SCOPED_TRACE("modal, clocks within 3 hours: the batch list");
         host.serverClockAt(localNow() + 0.125 - 60 * kSecond);
         NextModal box;
         abre(nullptr, 1);
-        EXPECT_EQ(box.shown().title, "Information");
-        EXPECT_EQ(box.shown().text, kNoScreenYet);
+        EXPECT_TRUE(box.shown().seen);
+        EXPECT_EQ(box.shown().name, kBatchList);
     }
     {
         SCOPED_TRACE("modal, local clock 3 hours and 1 second behind: the warning only");
@@ -181,20 +190,23 @@ TEST(PluginTest, AHostDrivesTheLibraryFromLoadToUnload)
         EXPECT_EQ(box.shown().text, kClockWarning);
     }
     {
-        SCOPED_TRACE("modeless, clocks days apart: no warning");
+        SCOPED_TRACE("modeless, clocks days apart: no warning, the list stays open");
         host.serverClockAt(localNow() - 3);
         NextModal box;
         abre(nullptr, 0);
-        EXPECT_EQ(box.shown().text, kNoScreenYet);
+        EXPECT_TRUE(batchListShownModeless());
+        QApplication::processEvents();
+        EXPECT_FALSE(box.shown().seen);
     }
     {
         SCOPED_TRACE("a LANGUAGE that is not a number selects Portuguese");
         host.writeRow("*BDE*LANGUAGE", "ingles", 1);
         dbSync(nullptr, &handle, nullptr);
-        host.serverClockAt(localNow());
+        solcompra_db_handle odd = handle;
+        odd.kind = 7;
         NextModal box;
-        abre(nullptr, 1);
-        EXPECT_EQ(box.shown().title, "Informação");
+        dbSync(nullptr, &odd, nullptr); // refused, in the session's language
+        EXPECT_EQ(box.shown().title, "Erro");
     }
 
     libExit();
@@ -228,7 +240,7 @@ TEST(PluginTest, AHostDrivesTheLibraryFromLoadToUnload)
         {
             NextModal box;
             abre(nullptr, 1);
-            EXPECT_EQ(box.shown().text, kNoScreenYet);
+            EXPECT_EQ(box.shown().name, kBatchList);
         }
         libExit();
         EXPECT_EQ(dlclose(lib), 0);

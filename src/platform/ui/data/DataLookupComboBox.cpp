@@ -2,6 +2,8 @@
 
 #include "ui/core/Guarded.h"
 
+#include <QAbstractItemView>
+
 namespace ui {
 
 class DataLookupComboBox::ListLink : public db::DataSourceObserver {
@@ -166,8 +168,11 @@ void DataLookupComboBox::choose(int index)
 
 void DataLookupComboBox::hidePopup()
 {
+    // Qt also calls this when the combo box itself is hidden, for instance while its form is
+    // being destroyed; only a list that was really dropped down closes up.
+    const bool aberta = view() && view()->isVisible();
     QComboBox::hidePopup();
-    if (onCloseUp)
+    if (aberta && onCloseUp)
         guarded([this] { onCloseUp(*this); });
 }
 
