@@ -1,6 +1,6 @@
 /*
- * A host without Qt, written in C, that loads the plug-in for each use: load, DBSync, LibExit,
- * unload, three times in one process. Each round must get a working
+ * A host without Qt, written in C, that loads the plug-in for each use: load, DBSync, open the
+ * purchase requests, LibExit, unload, three times in one process. Each round must get a working
  * library: DBSync takes the round's session rows (a library left dead by the round before
  * would leave them), and the host's session keeps working after every unload.
  *
@@ -94,6 +94,7 @@ int main(int argc, char** argv)
         dbSync(NULL, &handle, NULL);
         if (linhasDaBiblioteca(db) != 0)
             resultado = falha("DBSync", rodada, "the library did not take its session rows");
+        abre(NULL, 0); /* the batch list, modeless: left to the library's application object */
 
         libExit();
         if (dlclose(lib) != 0)
