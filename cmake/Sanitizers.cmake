@@ -4,3 +4,8 @@ set(SOL_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undef
     -fno-omit-frame-pointer)
 add_compile_options(${SOL_SANITIZER_FLAGS})
 add_link_options(-fsanitize=address,undefined)
+# GCC's flow analysis under the sanitizers' instrumentation reports uninitialised members inside
+# the standard library's own std::function and std::regex; the normal build keeps the warning.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-Wno-maybe-uninitialized)
+endif()
