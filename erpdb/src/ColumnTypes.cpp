@@ -212,7 +212,7 @@ void checkRow(Args& a)
     for (int i = 1; i < a.count(); ++i)
         convert =
             needsConversion(types, types.columns[static_cast<std::size_t>(i - 1)], a, i) || convert;
-    // Kept for the statement's next rows; SQLite may free it at once when the spec is not a
+    // Kept for the statement's next rows; SQLite may free it at once when the type list is not a
     // constant, so it is handed over only after its last use.
     if (parsed)
         sqlite3_set_auxdata(a.context(), 0, parsed.release(), destroyTypes);
