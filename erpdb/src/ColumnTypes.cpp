@@ -100,16 +100,16 @@ ColumnType parseCode(std::string_view code)
 }
 
 // "KORTA_MAT.SOLICITACAO_LOTE;DESCRICAO=V100;QUANTIDADE=N15,4;DATA=D"
-std::unique_ptr<TableTypes> parseSpec(std::string_view spec)
+std::unique_ptr<TableTypes> parseTypeList(std::string_view typeList)
 {
     auto types = std::make_unique<TableTypes>();
     std::size_t start = 0;
     bool first = true;
-    while (start <= spec.size()) {
-        std::size_t end = spec.find(';', start);
+    while (start <= typeList.size()) {
+        std::size_t end = typeList.find(';', start);
         if (end == std::string_view::npos)
-            end = spec.size();
-        const std::string_view part = spec.substr(start, end - start);
+            end = typeList.size();
+        const std::string_view part = typeList.substr(start, end - start);
         if (first) {
             const auto dot = part.find('.');
             types->schema = std::string(part.substr(0, dot));
@@ -194,14 +194,14 @@ void destroyTypes(void* p)
     delete static_cast<TableTypes*>(p);
 }
 
-// erpdb_tipos(spec, value...): see ColumnTypes.h.
+// erpdb_tipos(typeList, value...): see ColumnTypes.h.
 void checkRow(Args& a)
 {
     auto* cached = static_cast<TableTypes*>(sqlite3_get_auxdata(a.context(), 0));
     std::unique_ptr<TableTypes> parsed;
     if (!cached) {
-        const auto* spec = reinterpret_cast<const char*>(sqlite3_value_text(a.raw(0)));
-        parsed = parseSpec(spec ? spec : "");
+        const auto* typeList = reinterpret_cast<const char*>(sqlite3_value_text(a.raw(0)));
+        parsed = parseTypeList(typeList ? typeList : "");
         cached = parsed.get();
     }
     const TableTypes& types = *cached;
@@ -254,8 +254,8 @@ void createColumnTypeTriggers(sqlite3* db, const std::string& schema)
     }
     std::string ddl;
     for (const auto& table : tables) {
-        std::string spec = schema + "." + table;
-        std::string convertibleSpec = spec;
+        std::string typeList = schema + "." + table;
+        std::string convertibleTypeList = typeList;
         std::string values, convertibleValues, conversions;
         Statement columns = prepareOnce(db, "SELECT name, type FROM pragma_table_info(?1)");
         columns.bind(1, table);
@@ -264,11 +264,11 @@ void createColumnTypeTriggers(sqlite3* db, const std::string& schema)
             const ColumnType t = declaredType(columns.text(1));
             if (t.kind == 0)
                 continue;
-            spec += ";" + column + "=" + typeCode(t);
+            typeList += ";" + column + "=" + typeCode(t);
             values += ", NEW." + quoteIdentifier(column);
             if (t.kind == 'V')
                 continue;
-            convertibleSpec += ";" + column + "=" + typeCode(t);
+            convertibleTypeList += ";" + column + "=" + typeCode(t);
             convertibleValues += ", NEW." + quoteIdentifier(column);
             conversions += std::string(conversions.empty() ? "" : ", ") + quoteIdentifier(column) +
                            " = erpdb_converte(" + quoteLiteral(typeCode(t)) + ", " +
@@ -276,9 +276,9 @@ void createColumnTypeTriggers(sqlite3* db, const std::string& schema)
         }
         if (values.empty())
             continue;
-        const std::string check = "erpdb_tipos(" + quoteLiteral(spec) + values + ")";
+        const std::string check = "erpdb_tipos(" + quoteLiteral(typeList) + values + ")";
         const std::string pending =
-            "erpdb_tipos(" + quoteLiteral(convertibleSpec) + convertibleValues + ")";
+            "erpdb_tipos(" + quoteLiteral(convertibleTypeList) + convertibleValues + ")";
         for (const char* event : {"INSERT", "UPDATE"}) {
             // Before: a value the column cannot hold fails ahead of the constraints, as in
             // Oracle, where the conversion comes before the CHECK.

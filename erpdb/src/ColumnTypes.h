@@ -4,7 +4,7 @@
 // VARCHAR2(100) and 'abc' into a NUMBER key. Each table gets two triggers, built from its
 // declared types when the database is created:
 //
-//   AFTER INSERT / AFTER UPDATE ... WHEN erpdb_tipos('<table spec>', NEW.c1, ...)
+//   AFTER INSERT / AFTER UPDATE ... WHEN erpdb_tipos('<column types of the table>', NEW.c1, ...)
 //     BEGIN UPDATE t SET n = erpdb_converte('<type>', n), ... WHERE rowid = NEW.rowid; END
 //
 // erpdb_tipos raises Oracle's error for a value the column cannot hold (ORA-12899 naming the
