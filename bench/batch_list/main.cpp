@@ -14,6 +14,8 @@
 #include "db/sqlite/SqliteDriver.h"
 #include "erpdb.h"
 
+#include "MedianCollector.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -118,18 +120,6 @@ void BM_Raw(benchmark::State& state)
 
 BENCHMARK(BM_Query)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Raw)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
-
-class MedianCollector : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> medians;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const auto& run : runs)
-            if (run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 void printPlan(sqlite3* handle)
 {

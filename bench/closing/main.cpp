@@ -20,6 +20,8 @@
 
 #include <QApplication>
 
+#include "MedianCollector.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -188,19 +190,6 @@ void BM_Consulta(benchmark::State& state)
 
 BENCHMARK(BM_Fechamento)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Consulta)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-class MedianCollector : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> medians;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const auto& run : runs)
-            if (run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 } // namespace
 

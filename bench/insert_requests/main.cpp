@@ -10,6 +10,8 @@
 #include "db/sqlite/SqliteDriver.h"
 #include "erpdb.h"
 
+#include "MedianCollector.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -136,19 +138,6 @@ BENCHMARK(BM_InsertUnchecked)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(7)
     ->ReportAggregatesOnly(true);
-
-class MedianCollector : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> medians;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const auto& run : runs)
-            if (run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 } // namespace
 

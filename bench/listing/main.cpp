@@ -20,6 +20,8 @@
 #include <QPdfWriter>
 #include <QTextDocument>
 
+#include "MedianCollector.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -105,19 +107,6 @@ void BM_QTextDocument(benchmark::State& state)
 BENCHMARK(BM_QTextDocument)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
 
 // Keeps the median of each benchmark's repetitions.
-class MedianCollector : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> medians;
-};
-
 } // namespace
 
 int main(int argc, char** argv)

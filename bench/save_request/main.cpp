@@ -24,6 +24,8 @@
 
 #include <QApplication>
 
+#include "MedianCollector.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -144,19 +146,6 @@ void BM_Direto(benchmark::State& state)
 
 BENCHMARK(BM_Tela)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Direto)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-class MedianCollector : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> medians;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const auto& run : runs)
-            if (run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 } // namespace
 

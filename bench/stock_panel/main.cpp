@@ -17,6 +17,8 @@
 #include "db/sqlite/SqliteDriver.h"
 #include "erpdb.h"
 
+#include "MedianCollector.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -166,19 +168,6 @@ void BM_Painel10x(benchmark::State& state)
 
 BENCHMARK(BM_Painel1x)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Painel10x)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
-
-class MedianCollector : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> medians;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const auto& run : runs)
-            if (run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 // How the stock functions reach the movements of one material.
 void mostraPlanos(const Base& b)
