@@ -3,8 +3,10 @@
 // popup menus, the entry points that open the caller's row modally, saving and deleting inside
 // one transaction, the read-only lock for a user without change permission and the
 // unsaved-changes question on close. Screens derive from TF_DetailGrid2 or TF_DetailGrid5,
-// never from this class; the differences between the two are the TVarianteDetailGrid each
-// passes in.
+// never from this class. Each passes in how it looks (TVarianteDetailGrid) and overrides the
+// steps where it behaves differently: where typed text is taken over (ExecutaOnExit), which
+// control that leaves, the question texts, the first field's focus, the buttons after a
+// consultation.
 //
 // The editor owns no data: MainTable is the caller's query (cached updates on, an update
 // object with insert, modify and delete statements), edited in place.
