@@ -292,10 +292,11 @@ void RelatorioFechamento::criaRelatorio()
         if (coluna.direita)
             c.setAlignment(report::Alignment::Right);
         c.setDisplayFormat(coluna.formato);
-        // Long names and brands take a second line; numbers and units stay whole on one.
+        // Long names and brands take a second line, and no third that would run into the
+        // stock box below; numbers and units stay whole on one.
         c.setWordWrap(coluna.campo == std::string_view("DESCRICAO_MATERIAL") ||
                       coluna.campo == std::string_view("MARCA"));
-        c.setHeight(8);
+        c.setHeight(6);
     }
     auto& observacao = detalhe.add<report::Memo>("OBSERVACAO", kObservacaoLeft, 1.5, 25, 37);
     observacao.setField("OBSERVACAO");
