@@ -1,7 +1,7 @@
 #include "ui/grid/Grid.h"
 
-#include "ui/grid/BandedTableView.h"
 #include "ui/core/Guarded.h"
+#include "ui/grid/BandedTableView.h"
 #include "ui/grid/TableView.h"
 
 #include <QHeaderView>
@@ -21,7 +21,8 @@ QRect sectionRect(GridSite* site, int column, int height)
     return QRect(x, 0, h->sectionSize(column), height);
 }
 
-class BandHeader : public QWidget {
+class BandHeader : public QWidget
+{
 public:
     BandHeader(Grid* grid) : QWidget(grid), m_grid(grid) {}
 
@@ -46,7 +47,7 @@ protected:
             if (span.isEmpty())
                 continue;
             p.fillRect(span, band->headerColor.isValid() ? band->headerColor
-                                                          : palette().color(QPalette::Button));
+                                                         : palette().color(QPalette::Button));
             p.setPen(palette().color(QPalette::Mid));
             p.drawRect(span.adjusted(0, 0, -1, -1));
             p.setPen(band->headerTextColor.isValid() ? band->headerTextColor
@@ -59,7 +60,8 @@ private:
     Grid* m_grid;
 };
 
-class Footer : public QWidget {
+class Footer : public QWidget
+{
 public:
     Footer(Grid* grid) : QWidget(grid), m_grid(grid) { setAutoFillBackground(true); }
 
@@ -76,9 +78,9 @@ protected:
             if (!c->isVisible() || c->summaryKind() == SummaryKind::None)
                 continue;
             QRect r = sectionRect(m_grid->site(), i, height()).adjusted(3, 0, -3, 0);
-            p.drawText(r, static_cast<int>(c->alignment() & Qt::AlignHorizontal_Mask) |
-                              Qt::AlignVCenter,
-                       view->footerText(*c));
+            p.drawText(
+                r, static_cast<int>(c->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter,
+                view->footerText(*c));
         }
     }
 
@@ -89,16 +91,16 @@ private:
 } // namespace
 
 GridSite::GridSite(QWidget* grid)
-    : DataTableView(grid),
-      Control(this, {}, {"TcxGridSite", "TcxControl", "TCustomControl", "TWinControl", "TControl",
-                         "TComponent"})
+    : DataTableView(grid), Control(this, {},
+                                   {"TcxGridSite", "TcxControl", "TCustomControl", "TWinControl",
+                                    "TControl", "TComponent"})
 {
 }
 
 Grid::Grid(QWidget* parent, std::string name)
-    : QFrame(parent),
-      Control(this, std::move(name), {"TcxGrid", "TcxCustomGrid", "TcxControl", "TCustomControl",
-                                      "TWinControl", "TControl", "TComponent"})
+    : QFrame(parent), Control(this, std::move(name),
+                              {"TcxGrid", "TcxCustomGrid", "TcxControl", "TCustomControl",
+                               "TWinControl", "TControl", "TComponent"})
 {
     resize(250, 200);
     auto* layout = new QVBoxLayout(this);
@@ -144,6 +146,10 @@ Grid::Grid(QWidget* parent, std::string name)
 Grid::~Grid()
 {
     m_view = nullptr;
+    // The views look at their grid as they go: they must go while this is still a Grid, not
+    // among the plain children QWidget deletes later.
+    for (TableView* view : findChildren<TableView*>(Qt::FindDirectChildrenOnly))
+        delete view;
 }
 
 void Grid::setActiveView(TableView* view)
