@@ -67,7 +67,7 @@ constexpr int DigitosInteirosQuantidade = 11; // NUMBER(15,4)
 constexpr int LarguraTela = 1030;
 constexpr int ColunaLateralX = 706;
 constexpr int ColunaLateralLargura = 308;
-constexpr int AlturaAlcada = 164;
+constexpr int AlturaAlcada = 200;
 
 // A statement used and released inside one routine.
 class Consulta

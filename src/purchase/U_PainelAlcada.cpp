@@ -54,9 +54,11 @@ TPainelAlcada::TPainelAlcada(QWidget* parent, std::string name, db::DataSource& 
         l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         return l;
     };
-    lblRegraAlcada = rotuloNovo("lblRegraAlcada", 18, 32);
-    lblNiveisAlcada = rotuloNovo("lblNiveisAlcada", 52, 46);
-    lblAvisoAlcada = rotuloNovo("lblAvisoAlcada", 98, 60);
+    // Room for the longest texts: a rule naming family and group, three value ranges, and the
+    // warning of a difference.
+    lblRegraAlcada = rotuloNovo("lblRegraAlcada", 18, 46);
+    lblNiveisAlcada = rotuloNovo("lblNiveisAlcada", 66, 46);
+    lblAvisoAlcada = rotuloNovo("lblAvisoAlcada", 114, 80);
     lblAvisoAlcada->setFontColor(Qt::red);
     setDataSource(&fonte);
     hide();
