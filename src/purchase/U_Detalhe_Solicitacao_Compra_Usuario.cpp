@@ -158,6 +158,17 @@ std::optional<db::Variant> empenhoConfiguradoNoGrupo(const db::Variant& familia,
     return c->fieldByName("CODIGO_OBJETO_CUSTO").value();
 }
 
+// The material's lead time in days (Q_Lead_Time); 0 when it has none.
+double leadTimeDoMaterial(long long material)
+{
+    Consulta dias{"SELECT /*PRG #1598*/ NVL(LEAD_TIME,0) LEAD_TIME FROM KORTA_MAT.MATERIAL",
+                  " WHERE CODIGO_MATERIAL = :material"};
+    dias->setName("Q_Lead_Time");
+    dias->paramByName("material").setAsInteger(material);
+    dias->open();
+    return dias->isEmpty() ? 0 : dias->field(0).asFloat();
+}
+
 // The panel's numbers: "###,##0.00" with the workstation's separators.
 QString formataPainel(double valor)
 {
@@ -1399,12 +1410,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit2Exit(ui::Component&)
         const bool usaLeadTime =
             !lead->isEmpty() && !lead->field(0).isNull() && lead->field(0).asInteger() == 1;
         if (usaLeadTime) {
-            Consulta dias{"SELECT /*PRG #1598*/ NVL(LEAD_TIME,0) LEAD_TIME FROM KORTA_MAT.MATERIAL",
-                          " WHERE CODIGO_MATERIAL = :material"};
-            dias->setName("Q_Lead_Time");
-            dias->paramByName("material").setAsInteger(*material);
-            dias->open();
-            const double leadTime = dias->isEmpty() ? 0 : dias->field(0).asFloat();
+            const double leadTime = leadTimeDoMaterial(*material);
             const db::Field& data = q.fieldByName("DATA");
             if (!data.isNull())
                 defineCampo("PREVISAO_ENTREGA",
@@ -1512,11 +1518,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::mostraSugestao(double codigoMaterial
         m_materialLeadTime = 0;
         m_situacao.leadTimeDias = 0;
     } else if (material != m_materialLeadTime) {
-        Consulta dias{"SELECT /*PRG #1598*/ NVL(LEAD_TIME,0) LEAD_TIME FROM KORTA_MAT.MATERIAL",
-                      " WHERE CODIGO_MATERIAL = :material"};
-        dias->paramByName("material").setAsInteger(material);
-        dias->open();
-        m_situacao.leadTimeDias = dias->isEmpty() ? 0 : dias->field(0).asFloat();
+        m_situacao.leadTimeDias = leadTimeDoMaterial(material);
         m_materialLeadTime = material;
     }
     m_sugerido = material == 0 ? 0 : QuantidadeSugerida(m_situacao);

@@ -23,6 +23,17 @@ TNiveisAlcada niveisDaLinha(db::Query& q, bool comValor)
     return n;
 }
 
+// Opens a statement of one rule: the company and the cost object, or the family and group.
+void abreDaChave(TConsultaTemporaria& c, const TChaveAlcada& chave)
+{
+    c.param("codigo_empresa", chave.empresa);
+    if (chave.porObjetoCusto())
+        c.param("codigo_objeto_custo", numero(chave.objetoCusto));
+    else
+        c.param("codigo_familia", numero(chave.familia)).param("codigo_grupo", numero(chave.grupo));
+    c.abre();
+}
+
 const char* const kPrefixo = "Este item não pode ser incluído na solicitação de compras porque ";
 const char* const kDiverge = " diverge da regra dos ítens já incluídos!";
 
@@ -39,13 +50,7 @@ TRegraAlcada RegraAlcada(const TChaveAlcada& chave, bool comFaixas)
 {
     const bool porCusto = chave.porObjetoCusto();
     TConsultaTemporaria regra(porCusto ? kSqlRegraAlcadaCusto : kSqlRegraAlcadaGrupo);
-    regra.param("codigo_empresa", chave.empresa);
-    if (porCusto)
-        regra.param("codigo_objeto_custo", numero(chave.objetoCusto));
-    else
-        regra.param("codigo_familia", numero(chave.familia))
-            .param("codigo_grupo", numero(chave.grupo));
-    regra.abre();
+    abreDaChave(regra, chave);
     TRegraAlcada r;
     if (regra->isEmpty())
         return r;
@@ -58,13 +63,7 @@ TRegraAlcada RegraAlcada(const TChaveAlcada& chave, bool comFaixas)
     if (!comFaixas)
         return r;
     TConsultaTemporaria faixas(porCusto ? kSqlFaixasAlcadaCusto : kSqlFaixasAlcadaGrupo);
-    faixas.param("codigo_empresa", chave.empresa);
-    if (porCusto)
-        faixas.param("codigo_objeto_custo", numero(chave.objetoCusto));
-    else
-        faixas.param("codigo_familia", numero(chave.familia))
-            .param("codigo_grupo", numero(chave.grupo));
-    faixas.abre();
+    abreDaChave(faixas, chave);
     for (faixas->first(); !faixas->eof(); faixas->next())
         r.faixas.push_back(niveisDaLinha(*faixas, true));
     return r;
