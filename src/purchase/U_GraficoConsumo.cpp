@@ -14,6 +14,7 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 
+#include <QDate>
 #include <QGraphicsLayout>
 #include <QVBoxLayout>
 
@@ -139,14 +140,19 @@ void TGraficoConsumo::le(long long material)
     c.param("codigo_material", db::Variant(material)).abre();
     m_saidas.fill(0);
     m_meses.clear();
-    const double inicio = c->isEmpty() || c->field(0).isNull() ? 0 : c->field(0).asFloat();
+    // A material without a default warehouse reads no row: the months are still labelled
+    // (the axis needs twelve distinct names), from the workstation's clock.
+    const QDate hoje = QDate::currentDate();
+    const double inicio = c->isEmpty() || c->field(0).isNull()
+                              ? db::encodeDate(hoje.year(), hoje.month(), 1)
+                              : c->field(0).asFloat();
     for (int i = 0; i < Meses; ++i) {
         const int mesesAntes = Meses - i;
         if (!c->isEmpty()) {
             const db::Field& f = c->field(1 + i);
             m_saidas[static_cast<std::size_t>(i)] = f.isNull() ? 0 : f.asFloat();
         }
-        m_meses << (inicio > 0 ? rotuloMes(inicio, mesesAntes) : QString());
+        m_meses << rotuloMes(inicio, mesesAntes);
     }
     double soma = 0;
     for (double v : m_saidas)

@@ -104,10 +104,16 @@ void TPainelAlcada::atualiza()
         hide();
         return;
     }
-    const Chave chave{{q->fieldByName("CODIGO_EMPRESA").value(), codigo(*q, "TIPO"),
-                       codigo(*q, "CODIGO_OBJETO_CUSTO_ORCAMENTO"), codigo(*q, "CODIGO_FAMILIA"),
-                       codigo(*q, "CODIGO_GRUPO")},
-                      codigo(*q, "ID_SOLICITACAO_LOTE")};
+    Chave chave{{q->fieldByName("CODIGO_EMPRESA").value(), codigo(*q, "TIPO"),
+                 codigo(*q, "CODIGO_OBJETO_CUSTO_ORCAMENTO"), codigo(*q, "CODIGO_FAMILIA"),
+                 codigo(*q, "CODIGO_GRUPO")},
+                codigo(*q, "ID_SOLICITACAO_LOTE")};
+    // Only what the type's rule depends on: the checks on save fill the cost object of a
+    // stock request, which changes nothing here.
+    if (chave.alcada.porObjetoCusto())
+        chave.alcada.familia = chave.alcada.grupo = 0;
+    else
+        chave.alcada.objetoCusto = 0;
     if (m_ultima && *m_ultima == chave)
         return;
     // Remembered first: a failing read is not retried until the request changes.
