@@ -433,26 +433,26 @@ TF_Detalhe_Solicitacao_Compra_Usuario::TF_Detalhe_Solicitacao_Compra_Usuario(QWi
         v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return v;
     };
-    stEstoqueInicial = valor("stEstoqueInicial", "lblAtual", QStringLiteral("Atual"), 6, 32);
-    stEstoqueMinimo = valor("stEstoqueMinimo", "lblMinimo", QStringLiteral("Mínimo"), 6, 54);
-    stEstoqueMaximo = valor("stEstoqueMaximo", "lblMaximo", QStringLiteral("Máximo"), 6, 76);
-    stConsumoAtual = valor("stConsumoAtual", "lblMesAtual", QStringLiteral("Mês atual"), 235, 32);
+    stEstoqueInicial = valor("stEstoqueInicial", "lblAtual", QStringLiteral("Atual"), 6, 30);
+    stEstoqueMinimo = valor("stEstoqueMinimo", "lblMinimo", QStringLiteral("Mínimo"), 6, 50);
+    stEstoqueMaximo = valor("stEstoqueMaximo", "lblMaximo", QStringLiteral("Máximo"), 6, 70);
+    stConsumoAtual = valor("stConsumoAtual", "lblMesAtual", QStringLiteral("Mês atual"), 235, 30);
     stConsumoAnterior =
-        valor("stConsumoAnterior", "lblMesAnterior", QStringLiteral("Mês anterior"), 235, 54);
+        valor("stConsumoAnterior", "lblMesAnterior", QStringLiteral("Mês anterior"), 235, 50);
     stConsumoTrimestral =
-        valor("stConsumoTrimestral", "lblConsumoMedio", QStringLiteral("Consumo Médio"), 235, 76);
+        valor("stConsumoTrimestral", "lblConsumoMedio", QStringLiteral("Consumo Médio"), 235, 70);
     stSolicitacoesPendentes = valor("stSolicitacoesPendentes", "lblSolicitacoesPendentes",
-                                    QStringLiteral("Solicitações Pendentes"), 464, 32);
-    B_SolicitacoesPendentes = botao(GrupoEstoque, "B_SolicitacoesPendentes", 662, 30);
+                                    QStringLiteral("Solicitações Pendentes"), 464, 30);
+    B_SolicitacoesPendentes = botao(GrupoEstoque, "B_SolicitacoesPendentes", 662, 28);
     B_SolicitacoesPendentes->setToolTip(QStringLiteral("Solicitações Pendentes"));
     stOrdensPendentes = valor("stOrdensPendentes", "lblOrdensPendentes",
-                              QStringLiteral("Ordens Pendentes"), 464, 54);
+                              QStringLiteral("Ordens Pendentes"), 464, 50);
     stPrecoUltimaCompra = valor("stPrecoUltimaCompra", "lblPrecoUltimaCompra",
-                                QStringLiteral("Preço da última compra"), 464, 76);
-    lblSugerido = rotulo(GrupoEstoque, "lblSugerido", QStringLiteral("Sugerido"), 6, 100);
-    lblSugerido->setBounds(6, 100, 130, 18);
+                                QStringLiteral("Preço da última compra"), 464, 70);
+    lblSugerido = rotulo(GrupoEstoque, "lblSugerido", QStringLiteral("Sugerido"), 6, 90);
+    lblSugerido->setBounds(6, 90, 130, 18);
     stSugerido = new ui::Label(GrupoEstoque, "stSugerido", QStringLiteral("0.00"));
-    stSugerido->setBounds(138, 100, 80, 18);
+    stSugerido->setBounds(138, 90, 80, 18);
     stSugerido->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     {
         QFont negrito = stSugerido->font();
@@ -461,9 +461,10 @@ TF_Detalhe_Solicitacao_Compra_Usuario::TF_Detalhe_Solicitacao_Compra_Usuario(QWi
         lblSugerido->setFont(negrito);
     }
     B_UsaSugerido = new ui::SpeedButton(GrupoEstoque, "B_UsaSugerido", QStringLiteral("Usar"));
-    B_UsaSugerido->setBounds(224, 98, 44, 22);
+    B_UsaSugerido->setBounds(224, 89, 44, 20);
     B_UsaSugerido->setToolTip(QStringLiteral("Usa a quantidade sugerida na solicitação"));
-    GrupoEstoque->setBounds(8, 404, 690, 126);
+    // Four rows of figures, closer together, so the panel still fits the screen's height.
+    GrupoEstoque->setBounds(8, 404, 690, 112);
 
     GrupoAlcada = new TPainelAlcada(g, "GrupoAlcada", dsSolicitacaoCompra);
     GrupoAlcada->setBounds(ColunaLateralX, 4, ColunaLateralLargura, AlturaAlcada);
