@@ -76,6 +76,9 @@ void grava()
     q.fieldByName("CODIGO_GRUPO").setAsInteger(1);
     q.fieldByName("QUANTIDADE").setAsFloat(4);
     q.fieldByName("PREVISAO_ENTREGA").setAsDateTime(db::encodeDate(2099, 12, 31));
+    // The batch holds the material already: the save asks whether to buy it twice; Yes.
+    if (g_dialogos->pendingAnswers() == 0)
+        g_dialogos->answer(ui::mrYes);
     try {
         g_usuario->Grava();
         if (q.state() != db::DataState::Browse)
