@@ -29,6 +29,7 @@
 // Thread-safety: an OracleDialect is immutable once built; translate() is const.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <memory>
@@ -48,6 +49,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The Oracle type of a value, as far as the translator needs it.
+enum class SqlType : std::uint8_t { Unknown, Number, Text, Date };
+
 struct Translation
 {
     enum class Kind {
@@ -57,6 +61,10 @@ struct Translation
     };
     Kind kind = Kind::Statement;
     std::vector<std::string> statements;
+    // Statement only: the Oracle type of each result column of a query, as far as it is known
+    // (a DATE comes back as a day count, which only this tells from a number). Shorter than
+    // the result when the select list has a * (the rest are Unknown).
+    std::vector<SqlType> columns;
     std::string role;     // SetRole only
     std::string password; // SetRole only
 };
@@ -68,14 +76,28 @@ public:
     // of the connection rather than alias.column.
     using RoutineLookup = std::function<bool(std::string_view dottedLowerName)>;
 
-    explicit OracleDialect(RoutineLookup isRoutine);
+    // The declared type of a column of a table or view ("korta_mat.solicitacao_lote" or
+    // "solicitacao_lote", "data_solicitacao"; lower case, as written); Unknown when there is
+    // no such column or table.
+    using ColumnTypeLookup =
+        std::function<SqlType(std::string_view table, std::string_view column)>;
+
+    explicit OracleDialect(RoutineLookup isRoutine, ColumnTypeLookup columnType = {});
 
     // Throws DialectError with a message that names the construct it cannot translate.
     Translation translate(std::string_view oracleSql) const;
 
 private:
     RoutineLookup m_isRoutine;
+    ColumnTypeLookup m_columnType;
 };
+
+// The column types of a connection's schema (tables and views of every attached database),
+// read once per table and kept until the lookup is dropped. The handle must outlive it.
+OracleDialect::ColumnTypeLookup catalogColumnTypes(sqlite3* db);
+
+// Oracle's type for a declared column type ("VARCHAR2(100)", "NUMBER(15,4)", "DATE").
+SqlType typeOfDeclaration(std::string_view declared);
 
 // Bounded LRU of translations keyed by SQL text. SetRole translations are never stored.
 class TranslationCache

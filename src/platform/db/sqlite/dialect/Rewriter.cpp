@@ -151,12 +151,15 @@ void Rewriter::level(std::vector<Node>& nodes)
         if (n.isToken(Tok::Slash))
             n.text = keep("* 1.0 /");
     rewriteWords(nodes);
+    rewriteImplicitConversions(nodes);
     rewriteTextNumberComparisons(nodes);
     rewriteDivisors(nodes);
     rewriteDateArithmetic(nodes);
     rewriteScalarSubqueries(nodes);
-    if (m_hasConcats)
+    if (m_hasConcats) {
+        convertConcatenatedDates(nodes);
         rewriteConcat(nodes);
+    }
     rewriteOrderBy(nodes);
     rewriteBlocks(nodes);
 }
@@ -354,6 +357,10 @@ Node Rewriter::decodeToCase(Node& name, Node& args)
         addRange(r, copy);
         c.push_back(textNode(")"));
     };
+
+    // DECODE gives the type of its first result (a text when that is NULL).
+    if (!(parts[2].end == parts[2].begin + 1 && a[parts[2].begin].kw == Kw::Null))
+        out.type = typeOf(a, parts[2].begin, parts[2].end);
 
     const Range expr = parts[0];
     c.push_back(textNode("CASE"));

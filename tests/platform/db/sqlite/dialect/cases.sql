@@ -546,7 +546,7 @@ insert into t (id, x) select ora_nextval('KORTA_MAT.SQ_X') "NEXTVAL", b.x from a
 -- case: DECODE and SYSDATE inside a concatenation
 select 'x' || decode(a,1,'y','z') || sysdate from t
 -- expect:
-select ora_concat('x', CASE WHEN ora_number(a) IS 1 THEN 'y' ELSE 'z' END, ora_sysdate()) from t
+select ora_concat('x', CASE WHEN ora_number(a) IS 1 THEN 'y' ELSE 'z' END, ora_date_text(ora_sysdate())) from t
 
 -- case: AND inside CASE is not a condition separator
 SELECT a.x FROM a, b WHERE a.x = b.x(+) AND CASE WHEN a.k = 1 AND a.j = 2 THEN 1 END = 1
