@@ -17,9 +17,11 @@ bool takesTextFirst(const Node& n)
 {
     if (n.kind != NodeKind::Token || n.tok != Tok::Ident)
         return false;
-    for (const char* f : {"UPPER", "LOWER", "INITCAP", "SUBSTR", "INSTR", "LENGTH", "TRIM",
-                          "LTRIM", "RTRIM", "LPAD", "RPAD", "REPLACE", "ORA_REPLACE"})
-        if (equalsNoCase(n.text, f))
+    static constexpr std::string_view kNames[] = {
+        "UPPER", "LOWER", "INITCAP", "SUBSTR", "INSTR", "LENGTH", "TRIM",
+        "LTRIM", "RTRIM", "LPAD",  "RPAD",    "REPLACE", "ORA_REPLACE"};
+    for (const std::string_view f : kNames)
+        if (f.size() == n.text.size() && equalsNoCase(n.text, f))
             return true;
     return false;
 }
@@ -62,6 +64,18 @@ bool isKeyword(const Node& n, Kw kw)
     return n.kind == NodeKind::Token && n.kw == kw;
 }
 
+// Whether position p of a level lies in an UPDATE's SET list (after SET, before WHERE).
+bool inSetClause(const std::vector<Node>& nodes, std::size_t p)
+{
+    while (p-- > 0) {
+        if (isKeyword(nodes[p], Kw::Set))
+            return true;
+        if (isKeyword(nodes[p], Kw::Where) || isKeyword(nodes[p], Kw::Select))
+            return false;
+    }
+    return false;
+}
+
 } // namespace
 
 void Rewriter::rewriteImplicitConversions(std::vector<Node>& nodes)
@@ -71,34 +85,24 @@ void Rewriter::rewriteImplicitConversions(std::vector<Node>& nodes)
         Node& name = nodes[k];
         if (nodes[k + 1].kind != NodeKind::Group || (k > 0 && nodes[k - 1].isToken(Tok::Dot)))
             continue;
+        const bool toChar = name.isToken(Tok::Ident) && equalsNoCase(name.text, "TO_CHAR");
+        if (!toChar && !takesTextFirst(name))
+            continue;
         auto& args = nodes[k + 1].children;
         std::size_t comma = 0;
         while (comma < args.size() && !args[comma].isToken(Tok::Comma))
             ++comma;
-        if (comma == 0 || !isDateExpression(args, 0, comma))
+        if (comma == 0 || (toChar && comma != args.size()) || !isDateExpression(args, 0, comma))
             continue;
-        if (name.isToken(Tok::Ident) && equalsNoCase(name.text, "TO_CHAR") &&
-            comma == args.size())
+        if (toChar)
             name.text = "ora_date_text";
-        else if (takesTextFirst(name))
+        else
             wrapDateAsText(args, 0, comma);
     }
 
-    // The expressions of this level, so each operator sees its operands whole.
-    std::vector<std::size_t> runStart(nodes.size() + 1, npos);
-    std::vector<std::size_t> runEnd(nodes.size() + 1, npos);
+    // Comparisons, LIKE, BETWEEN and IN, right to left so a wrap never moves what is still to
+    // be looked at.
     std::vector<std::size_t> ops;
-    for (std::size_t i = 0; i < nodes.size();) {
-        const std::size_t end = parseRun(nodes, i, ops);
-        if (end == i) {
-            ++i;
-            continue;
-        }
-        runEnd[i] = end;
-        runStart[end] = i;
-        i = end;
-    }
-    // Right to left, so wrapping never moves what is still to be looked at.
     for (std::size_t k = nodes.size(); k-- > 1;) {
         const Node& op = nodes[k];
         const bool like = isKeyword(op, Kw::Like);
@@ -108,14 +112,22 @@ void Rewriter::rewriteImplicitConversions(std::vector<Node>& nodes)
             continue;
         // The left operand ends at the operator, or at NOT before it.
         std::size_t leftEnd = k;
-        if (leftEnd > 0 && isKeyword(nodes[leftEnd - 1], Kw::Not))
+        if (isKeyword(nodes[leftEnd - 1], Kw::Not))
             --leftEnd;
-        const std::size_t leftBegin = runStart[leftEnd];
-        if (leftBegin == npos || !isDateExpression(nodes, leftBegin, leftEnd)) {
+        const std::size_t leftBegin = operandBefore(nodes, leftEnd, ops);
+        if (leftBegin == npos)
+            continue;
+        // UPDATE ... SET col = value assigns: the column converts what it is given.
+        if (leftBegin > 0 && op.isToken(Tok::Compare) &&
+            (isKeyword(nodes[leftBegin - 1], Kw::Set) ||
+             (nodes[leftBegin - 1].isToken(Tok::Comma) && inSetClause(nodes, leftBegin))))
+            continue;
+        if (!isDateExpression(nodes, leftBegin, leftEnd)) {
             // 'dd/mm/yyyy' = date: the text on the left.
-            if (!op.isToken(Tok::Compare) || leftBegin == npos || runEnd[k + 1] == npos ||
-                !isDateExpression(nodes, k + 1, runEnd[k + 1]) ||
-                !readsAsDate(nodes, leftBegin, leftEnd))
+            if (!op.isToken(Tok::Compare) || !readsAsDate(nodes, leftBegin, leftEnd))
+                continue;
+            const std::size_t rightEnd = parseRun(nodes, k + 1, ops);
+            if (rightEnd == k + 1 || !isDateExpression(nodes, k + 1, rightEnd))
                 continue;
             wrap(nodes, leftBegin, leftEnd, "ora_text_date(", SqlType::Date);
             k = leftBegin + 1;
@@ -144,25 +156,39 @@ void Rewriter::rewriteImplicitConversions(std::vector<Node>& nodes)
         // date op text, date BETWEEN text AND text: the texts are read as dates.
         std::size_t p = k + 1;
         for (int side = 0; side < (isKeyword(op, Kw::Between) ? 2 : 1); ++side) {
-            if (p >= nodes.size() || runEnd[p] == npos)
+            const std::size_t e = parseRun(nodes, p, ops);
+            if (e == p)
                 break;
-            const std::size_t e = runEnd[p];
-            const bool convert = readsAsDate(nodes, p, e);
-            const std::size_t after = convert ? p + 1 : e;
-            if (convert)
+            if (readsAsDate(nodes, p, e)) {
                 wrap(nodes, p, e, "ora_text_date(", SqlType::Date);
-            // Positions after the wrap moved; only the AND of BETWEEN is looked at again.
-            p = after;
-            if (p < nodes.size() && isKeyword(nodes[p], Kw::And))
-                ++p;
-            else
+                p = p + 1;
+            } else {
+                p = e;
+            }
+            if (p >= nodes.size() || !isKeyword(nodes[p], Kw::And))
                 break;
-            // Runs were indexed before the wrap: re-find the next one.
-            runEnd[p] = parseRun(nodes, p, ops);
-            if (runEnd[p] == p)
-                break;
+            ++p;
         }
     }
+}
+
+// The start of the expression that ends at `end` (npos when none does): back over what can be
+// part of an operand, then checked forwards, as parseRun reads it.
+std::size_t Rewriter::operandBefore(std::vector<Node>& nodes, std::size_t end,
+                                    std::vector<std::size_t>& ops)
+{
+    std::size_t p = end;
+    while (p > 0) {
+        const Node& n = nodes[p - 1];
+        if (n.kind == NodeKind::Token &&
+            (n.tok == Tok::Comma || n.tok == Tok::Compare || n.tok == Tok::Semicolon ||
+             n.tok == Tok::OtherOp || (n.tok == Tok::Ident && isReserved(n.kw))))
+            break;
+        --p;
+    }
+    if (p == end || parseRun(nodes, p, ops) != end)
+        return npos;
+    return p;
 }
 
 // a || date: the date is written in the session's format. The left operand of || is all that

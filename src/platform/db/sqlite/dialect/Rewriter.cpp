@@ -143,21 +143,27 @@ std::string_view Rewriter::keep(std::string text)
 void Rewriter::level(std::vector<Node>& nodes)
 {
     for (auto& n : nodes)
-        if (n.kind == NodeKind::Group || n.kind == NodeKind::Case)
+        if (n.kind == NodeKind::Group || n.kind == NodeKind::Case) {
             level(n.children);
+            n.mayHoldDate = holdsDate(n.children);
+        }
     // Oracle divides exactly (5/2 = 2.5); SQLite divides integers as integers. Making the left
     // operand real keeps the operator's place and precedence: a*b/c -> a*b * 1.0 /c.
     for (auto& n : nodes)
         if (n.isToken(Tok::Slash))
             n.text = keep("* 1.0 /");
     rewriteWords(nodes);
-    rewriteImplicitConversions(nodes);
+    const bool dates = holdsDate(nodes);
+    if (dates)
+        rewriteImplicitConversions(nodes);
     rewriteTextNumberComparisons(nodes);
     rewriteDivisors(nodes);
-    rewriteDateArithmetic(nodes);
+    if (dates)
+        rewriteDateArithmetic(nodes);
     rewriteScalarSubqueries(nodes);
     if (m_hasConcats) {
-        convertConcatenatedDates(nodes);
+        if (dates)
+            convertConcatenatedDates(nodes);
         rewriteConcat(nodes);
     }
     rewriteOrderBy(nodes);

@@ -35,6 +35,7 @@ struct Node
     Kw kw = Kw::None;
     Origin origin = Origin::None;
     SqlType type = SqlType::Unknown; // a column's declared type, or a rewrite's result type
+    bool mayHoldDate = false;         // groups: something below may be a date (see holdsDate)
     std::string_view lead;
     std::string_view text;      // token text; "(" or "CASE" for groups
     std::string_view closeLead; // groups: trivia before the closing token
@@ -90,6 +91,9 @@ inline bool isDateExpression(const std::vector<Node>& nodes, std::size_t begin, 
 {
     return typeOf(nodes, begin, end) == SqlType::Date;
 }
+// Whether anything at this level (or below, as its groups say) can be a date: levels without
+// one need no date rewrite.
+bool holdsDate(const std::vector<Node>& nodes);
 // The type of each result column of a query (empty for other statements), shorter than the
 // select list when it holds a *.
 std::vector<SqlType> resultTypes(const std::vector<Node>& tree);
@@ -124,6 +128,8 @@ private:
     // Conversions.cpp
     void rewriteImplicitConversions(std::vector<Node>& nodes);
     void convertConcatenatedDates(std::vector<Node>& nodes);
+    std::size_t operandBefore(std::vector<Node>& nodes, std::size_t end,
+                              std::vector<std::size_t>& ops);
     void rewriteDivisors(std::vector<Node>& nodes);
     void rewriteTextNumberComparisons(std::vector<Node>& nodes);
     void rewriteDateArithmetic(std::vector<Node>& nodes);

@@ -27,6 +27,15 @@ bool isNullLiteral(const std::vector<Node>& nodes, std::size_t begin, std::size_
     return end == begin + 1 && nodes[begin].kind == NodeKind::Token && nodes[begin].kw == Kw::Null;
 }
 
+// Appends a name part in lower case, without its quotes.
+void appendLowerName(std::string& out, std::string_view part)
+{
+    if (part.size() >= 2 && part.front() == '"')
+        part = part.substr(1, part.size() - 2);
+    for (char c : part)
+        out.push_back(asciiLower(c));
+}
+
 std::string lowerName(std::string_view part)
 {
     if (part.size() >= 2 && part.front() == '"')
@@ -75,7 +84,7 @@ enum class Result : std::uint8_t { Date, Number, Text, FirstArgument, SameAsArgu
 
 struct FunctionType
 {
-    const char* name;
+    std::string_view name;
     Result result;
 };
 
@@ -120,7 +129,7 @@ SqlType callType(const Node& name, const Node& args)
         return SqlType::Unknown;
     const FunctionType* f = nullptr;
     for (const auto& candidate : kFunctions)
-        if (equalsNoCase(name.text, candidate.name))
+        if (candidate.name.size() == name.text.size() && equalsNoCase(name.text, candidate.name))
             f = &candidate;
     if (!f)
         return SqlType::Unknown;
@@ -382,6 +391,24 @@ public:
 
     void level(std::vector<Node>& nodes, const Scope* outer)
     {
+        // Most levels are argument lists or expressions: their names belong to `outer`.
+        bool clauses = false;
+        for (const Node& n : nodes)
+            if (n.kind == NodeKind::Token && (n.kw == Kw::Select || n.kw == Kw::With ||
+                                              n.kw == Kw::Update || n.kw == Kw::Delete)) {
+                clauses = true;
+                break;
+            }
+        if (!clauses) {
+            if (outer)
+                for (std::size_t k = 0; k < nodes.size(); ++k)
+                    visit(nodes, k, outer, {});
+            else
+                for (Node& n : nodes)
+                    if (n.kind == NodeKind::Group || n.kind == NodeKind::Case)
+                        level(n.children, nullptr);
+            return;
+        }
         std::vector<char> skip(nodes.size(), 0);
         std::size_t i = 0;
         if (!nodes.empty() && nodes[0].kind == NodeKind::Token && nodes[0].kw == Kw::With)
@@ -542,7 +569,7 @@ private:
     void visit(std::vector<Node>& nodes, std::size_t k, const Scope* scope,
                const std::vector<char>& skip)
     {
-        if (k >= skip.size() || skip[k])
+        if (k < skip.size() && skip[k])
             return;
         Node& n = nodes[k];
         if (n.kind == NodeKind::Group || n.kind == NodeKind::Case) {
@@ -565,12 +592,22 @@ private:
     SqlType resolve(const std::vector<Node>& nodes, std::size_t first, std::size_t last,
                     const Scope* scope)
     {
-        const std::string column = lowerName(nodes[last].text);
-        std::string qualifier;
+        bool answerable = false; // a source that knows its columns
+        for (const Scope* s = scope; s && !answerable; s = s->parent)
+            for (const Source& source : s->sources)
+                answerable = answerable || !source.columns.empty() ||
+                             (m_lookup && !source.table.empty());
+        if (!answerable)
+            return SqlType::Unknown;
+        std::string& column = m_column;
+        column.clear();
+        appendLowerName(column, nodes[last].text);
+        std::string& qualifier = m_qualifier;
+        qualifier.clear();
         for (std::size_t p = first; p < last; p += 2) {
             if (p != first)
                 qualifier.push_back('.');
-            qualifier += lowerName(nodes[p].text);
+            appendLowerName(qualifier, nodes[p].text);
         }
         for (const Scope* s = scope; s; s = s->parent) {
             SqlType found = SqlType::Unknown;
@@ -605,6 +642,8 @@ private:
 
     const OracleDialect::ColumnTypeLookup& m_lookup;
     std::vector<std::pair<std::string, std::vector<std::pair<std::string, SqlType>>>> m_ctes;
+    std::string m_column;    // scratch names of resolve()
+    std::string m_qualifier;
 };
 
 } // namespace
@@ -613,18 +652,40 @@ SqlType typeOf(const std::vector<Node>& nodes, std::size_t begin, std::size_t en
 {
     if (end <= begin || end > nodes.size())
         return SqlType::Unknown;
-    // Terms at the binary + - || of this range; a leading sign belongs to its term, * and /
-    // stay inside it (a product or quotient is a number: a date takes part only in + and -).
-    struct Term
-    {
-        std::size_t begin, end;
-        Tok op; // the operator before the term
-    };
-    std::vector<Term> terms;
+    // Terms at the binary + - || of this range, folded left to right; a leading sign belongs
+    // to its term, * and / stay inside it (a product or quotient is a number: a date takes part
+    // only in + and -).
+    SqlType acc = SqlType::Unknown;
     std::size_t start = begin;
-    Tok op = Tok::Plus;
+    Tok op = Tok::Plus; // the operator before the term at `start`
+    bool first = true;
     bool operand = false;
     bool product = false;
+    const auto fold = [&](std::size_t termEnd) {
+        SqlType term;
+        if (product) {
+            term = SqlType::Number;
+        } else {
+            std::size_t b = start;
+            while (b < termEnd && (nodes[b].isToken(Tok::Plus) || nodes[b].isToken(Tok::Minus)))
+                ++b;
+            term = b == termEnd   ? SqlType::Unknown
+                   : b != start ? SqlType::Number
+                                  : operandType(nodes, b, termEnd);
+        }
+        if (first)
+            acc = term;
+        else if (op == Tok::Concat || acc == SqlType::Text)
+            acc = SqlType::Text;
+        else if (acc == SqlType::Date)
+            acc = term == SqlType::Date && op == Tok::Minus ? SqlType::Number : SqlType::Date;
+        else if (term == SqlType::Date && op == Tok::Plus)
+            acc = SqlType::Date;
+        else
+            acc = SqlType::Number;
+        first = false;
+        product = false;
+    };
     for (std::size_t k = begin; k < end; ++k) {
         const Node& n = nodes[k];
         if (operand && isBinaryOperator(n)) {
@@ -633,7 +694,7 @@ SqlType typeOf(const std::vector<Node>& nodes, std::size_t begin, std::size_t en
                 product = true;
                 continue;
             }
-            terms.push_back({start, k, op});
+            fold(k);
             op = n.tok;
             start = k + 1;
             continue;
@@ -641,34 +702,57 @@ SqlType typeOf(const std::vector<Node>& nodes, std::size_t begin, std::size_t en
         if (!(n.isToken(Tok::Plus) || n.isToken(Tok::Minus)))
             operand = true;
     }
-    terms.push_back({start, end, op});
-    if (terms.size() == 1) {
-        if (product)
-            return SqlType::Number;
-        std::size_t b = begin;
-        bool signed_ = false;
-        while (b < end && (nodes[b].isToken(Tok::Plus) || nodes[b].isToken(Tok::Minus))) {
-            ++b;
-            signed_ = true;
-        }
-        if (b == end)
-            return SqlType::Unknown;
-        return signed_ ? SqlType::Number : operandType(nodes, b, end);
-    }
-    SqlType acc = typeOf(nodes, terms[0].begin, terms[0].end);
-    for (std::size_t t = 1; t < terms.size(); ++t) {
-        if (terms[t].op == Tok::Concat)
-            return SqlType::Text;
-        const SqlType next = typeOf(nodes, terms[t].begin, terms[t].end);
-        if (acc == SqlType::Date)
-            acc = next == SqlType::Date && terms[t].op == Tok::Minus ? SqlType::Number
-                                                                     : SqlType::Date;
-        else if (next == SqlType::Date && terms[t].op == Tok::Plus)
-            acc = SqlType::Date;
-        else
-            acc = SqlType::Number;
-    }
+    fold(end);
     return acc;
+}
+
+namespace {
+
+bool makesDate(std::string_view name)
+{
+    static constexpr std::string_view kNames[] = {"TO_DATE", "ADD_MONTHS", "LAST_DAY",
+                                                  "NEXT_DAY"};
+    for (const std::string_view f : kNames)
+        if (f.size() == name.size() && equalsNoCase(name, f))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool holdsDate(const std::vector<Node>& nodes)
+{
+    for (std::size_t k = 0; k < nodes.size(); ++k) {
+        const Node& n = nodes[k];
+        switch (n.kind) {
+        case NodeKind::Group:
+        case NodeKind::Case:
+            if (n.mayHoldDate)
+                return true;
+            break;
+        case NodeKind::Synth:
+            if (n.type == SqlType::Date || n.origin == Origin::Date || holdsDate(n.children))
+                return true;
+            break;
+        case NodeKind::Text:
+            if (n.type == SqlType::Date || n.origin == Origin::Date || n.origin == Origin::Sysdate)
+                return true;
+            break;
+        case NodeKind::Token:
+            if (n.type == SqlType::Date || n.kw == Kw::Sysdate)
+                return true;
+            // Functions that make a date of what is none (the others take it from their
+            // arguments, whose group says so).
+            if (n.tok == Tok::Ident && k + 1 < nodes.size() &&
+                ((nodes[k + 1].kind == NodeKind::Group && makesDate(n.text)) ||
+                 (nodes[k + 1].isToken(Tok::String) && equalsNoCase(n.text, "DATE"))))
+                return true;
+            break;
+        case NodeKind::Dropped:
+            break;
+        }
+    }
+    return false;
 }
 
 void annotateColumnTypes(std::vector<Node>& tree, const OracleDialect::ColumnTypeLookup& lookup)
