@@ -18,8 +18,8 @@ bool takesTextFirst(const Node& n)
     if (n.kind != NodeKind::Token || n.tok != Tok::Ident)
         return false;
     static constexpr std::string_view kNames[] = {
-        "UPPER", "LOWER", "INITCAP", "SUBSTR", "INSTR", "LENGTH", "TRIM",
-        "LTRIM", "RTRIM", "LPAD",  "RPAD",    "REPLACE", "ORA_REPLACE"};
+        "UPPER", "LOWER", "INITCAP", "SUBSTR", "INSTR",   "LENGTH",     "TRIM",
+        "LTRIM", "RTRIM", "LPAD",    "RPAD",   "REPLACE", "ORA_REPLACE"};
     for (const std::string_view f : kNames)
         if (f.size() == n.text.size() && equalsNoCase(n.text, f))
             return true;
@@ -106,8 +106,8 @@ void Rewriter::rewriteImplicitConversions(std::vector<Node>& nodes)
     for (std::size_t k = nodes.size(); k-- > 1;) {
         const Node& op = nodes[k];
         const bool like = isKeyword(op, Kw::Like);
-        const bool compare = op.isToken(Tok::Compare) || isKeyword(op, Kw::Between) ||
-                             isKeyword(op, Kw::In);
+        const bool compare =
+            op.isToken(Tok::Compare) || isKeyword(op, Kw::Between) || isKeyword(op, Kw::In);
         if (!like && !compare)
             continue;
         // The left operand ends at the operator, or at NOT before it.

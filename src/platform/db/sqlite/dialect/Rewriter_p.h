@@ -35,7 +35,7 @@ struct Node
     Kw kw = Kw::None;
     Origin origin = Origin::None;
     SqlType type = SqlType::Unknown; // a column's declared type, or a rewrite's result type
-    bool mayHoldDate = false;         // groups: something below may be a date (see holdsDate)
+    bool mayHoldDate = false;        // groups: something below may be a date (see holdsDate)
     std::string_view lead;
     std::string_view text;      // token text; "(" or "CASE" for groups
     std::string_view closeLead; // groups: trivia before the closing token

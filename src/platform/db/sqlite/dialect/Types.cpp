@@ -58,9 +58,9 @@ std::size_t pathEnd(const std::vector<Node>& nodes, std::size_t i, std::size_t e
 
 bool isBinaryOperator(const Node& n)
 {
-    return n.kind == NodeKind::Token && (n.tok == Tok::Plus || n.tok == Tok::Minus ||
-                                         n.tok == Tok::Star || n.tok == Tok::Slash ||
-                                         n.tok == Tok::Concat);
+    return n.kind == NodeKind::Token &&
+           (n.tok == Tok::Plus || n.tok == Tok::Minus || n.tok == Tok::Star ||
+            n.tok == Tok::Slash || n.tok == Tok::Concat);
 }
 
 // [begin, end) split at the items' top-level commas.
@@ -79,8 +79,15 @@ std::vector<std::pair<std::size_t, std::size_t>> splitCommas(const std::vector<N
     return out;
 }
 
-enum class Result : std::uint8_t { Date, Number, Text, FirstArgument, SameAsArguments, Second,
-                                   FirstResult };
+enum class Result : std::uint8_t {
+    Date,
+    Number,
+    Text,
+    FirstArgument,
+    SameAsArguments,
+    Second,
+    FirstResult
+};
 
 struct FunctionType
 {
@@ -89,35 +96,64 @@ struct FunctionType
 };
 
 constexpr FunctionType kFunctions[] = {
-    {"TO_DATE", Result::Date},          {"ADD_MONTHS", Result::Date},
-    {"LAST_DAY", Result::Date},         {"NEXT_DAY", Result::Date},
-    {"ORA_SYSDATE", Result::Date},      {"ORA_DATE_ADD", Result::Date},
-    {"ORA_TEXT_DATE", Result::Date},    {"TRUNC", Result::FirstArgument},
-    {"ROUND", Result::FirstArgument},   {"NVL", Result::SameAsArguments},
-    {"COALESCE", Result::SameAsArguments}, {"GREATEST", Result::SameAsArguments},
-    {"LEAST", Result::SameAsArguments}, {"MAX", Result::SameAsArguments},
-    {"MIN", Result::SameAsArguments},   {"NVL2", Result::Second},
-    {"DECODE", Result::FirstResult},    {"TO_CHAR", Result::Text},
-    {"UPPER", Result::Text},            {"LOWER", Result::Text},
-    {"INITCAP", Result::Text},          {"SUBSTR", Result::Text},
-    {"TRIM", Result::Text},             {"LTRIM", Result::Text},
-    {"RTRIM", Result::Text},            {"LPAD", Result::Text},
-    {"RPAD", Result::Text},             {"REPLACE", Result::Text},
-    {"ORA_REPLACE", Result::Text},      {"CONCAT", Result::Text},
-    {"ORA_CONCAT", Result::Text},       {"ORA_DATE_TEXT", Result::Text},
-    {"CHR", Result::Text},              {"WM_CONCAT", Result::Text},
-    {"LISTAGG", Result::Text},          {"ORA_USER", Result::Text},
-    {"TO_NUMBER", Result::Number},      {"COUNT", Result::Number},
-    {"SUM", Result::Number},            {"AVG", Result::Number},
-    {"LENGTH", Result::Number},         {"INSTR", Result::Number},
-    {"MONTHS_BETWEEN", Result::Number}, {"ABS", Result::Number},
-    {"CEIL", Result::Number},           {"FLOOR", Result::Number},
-    {"MOD", Result::Number},            {"SIGN", Result::Number},
-    {"POWER", Result::Number},          {"SQRT", Result::Number},
-    {"ORA_NUMBER", Result::Number},     {"ORA_EXTRACT", Result::Number},
-    {"ORA_DATE_DIFF", Result::Number},  {"ORA_DIVISOR", Result::Number},
-    {"ROW_NUMBER", Result::Number},     {"RANK", Result::Number},
-    {"DENSE_RANK", Result::Number},     {"ORA_NEXTVAL", Result::Number},
+    {"TO_DATE", Result::Date},
+    {"ADD_MONTHS", Result::Date},
+    {"LAST_DAY", Result::Date},
+    {"NEXT_DAY", Result::Date},
+    {"ORA_SYSDATE", Result::Date},
+    {"ORA_DATE_ADD", Result::Date},
+    {"ORA_TEXT_DATE", Result::Date},
+    {"TRUNC", Result::FirstArgument},
+    {"ROUND", Result::FirstArgument},
+    {"NVL", Result::SameAsArguments},
+    {"COALESCE", Result::SameAsArguments},
+    {"GREATEST", Result::SameAsArguments},
+    {"LEAST", Result::SameAsArguments},
+    {"MAX", Result::SameAsArguments},
+    {"MIN", Result::SameAsArguments},
+    {"NVL2", Result::Second},
+    {"DECODE", Result::FirstResult},
+    {"TO_CHAR", Result::Text},
+    {"UPPER", Result::Text},
+    {"LOWER", Result::Text},
+    {"INITCAP", Result::Text},
+    {"SUBSTR", Result::Text},
+    {"TRIM", Result::Text},
+    {"LTRIM", Result::Text},
+    {"RTRIM", Result::Text},
+    {"LPAD", Result::Text},
+    {"RPAD", Result::Text},
+    {"REPLACE", Result::Text},
+    {"ORA_REPLACE", Result::Text},
+    {"CONCAT", Result::Text},
+    {"ORA_CONCAT", Result::Text},
+    {"ORA_DATE_TEXT", Result::Text},
+    {"CHR", Result::Text},
+    {"WM_CONCAT", Result::Text},
+    {"LISTAGG", Result::Text},
+    {"ORA_USER", Result::Text},
+    {"TO_NUMBER", Result::Number},
+    {"COUNT", Result::Number},
+    {"SUM", Result::Number},
+    {"AVG", Result::Number},
+    {"LENGTH", Result::Number},
+    {"INSTR", Result::Number},
+    {"MONTHS_BETWEEN", Result::Number},
+    {"ABS", Result::Number},
+    {"CEIL", Result::Number},
+    {"FLOOR", Result::Number},
+    {"MOD", Result::Number},
+    {"SIGN", Result::Number},
+    {"POWER", Result::Number},
+    {"SQRT", Result::Number},
+    {"ORA_NUMBER", Result::Number},
+    {"ORA_EXTRACT", Result::Number},
+    {"ORA_DATE_DIFF", Result::Number},
+    {"ORA_DIVISOR", Result::Number},
+    {"ROW_NUMBER", Result::Number},
+    {"RANK", Result::Number},
+    {"DENSE_RANK", Result::Number},
+    {"ORA_NEXTVAL", Result::Number},
     {"ORA_CURRVAL", Result::Number},
 };
 
@@ -144,7 +180,7 @@ SqlType callType(const Node& name, const Node& args)
     case Result::FirstArgument: {
         const auto first = splitCommas(a, 0, a.size()).front();
         return typeOf(a, first.first, first.second) == SqlType::Date ? SqlType::Date
-                                                                      : SqlType::Number;
+                                                                     : SqlType::Number;
     }
     case Result::SameAsArguments:
         for (const auto& [b, e] : splitCommas(a, 0, a.size()))
@@ -173,8 +209,8 @@ SqlType caseType(const Node& c)
         if (k[p].kind != NodeKind::Token || (k[p].kw != Kw::Then && k[p].kw != Kw::Else))
             continue;
         std::size_t e = p + 1;
-        while (e < k.size() && !(k[e].kind == NodeKind::Token &&
-                                 (k[e].kw == Kw::When || k[e].kw == Kw::Else)))
+        while (e < k.size() &&
+               !(k[e].kind == NodeKind::Token && (k[e].kw == Kw::When || k[e].kw == Kw::Else)))
             ++e;
         if (!isNullLiteral(k, p + 1, e))
             return typeOf(k, p + 1, e);
@@ -303,8 +339,7 @@ std::vector<std::vector<Item>> blocksItems(const std::vector<Node>& nodes)
     }
     for (; i < nodes.size(); ++i) {
         const Node& n = nodes[i];
-        if (n.kind == NodeKind::Group && (i == 0 || isSetOperator(nodes[i - 1])) &&
-            isSubquery(n)) {
+        if (n.kind == NodeKind::Group && (i == 0 || isSetOperator(nodes[i - 1])) && isSubquery(n)) {
             auto inner = blocksItems(n.children);
             if (!inner.empty())
                 blocks.push_back(std::move(inner.front()));
@@ -314,8 +349,7 @@ std::vector<std::vector<Item>> blocksItems(const std::vector<Node>& nodes)
             continue;
         std::size_t b = i + 1;
         while (b < nodes.size() && nodes[b].kind == NodeKind::Token &&
-               (nodes[b].kw == Kw::Distinct || nodes[b].kw == Kw::All ||
-                nodes[b].kw == Kw::Unique))
+               (nodes[b].kw == Kw::Distinct || nodes[b].kw == Kw::All || nodes[b].kw == Kw::Unique))
             ++b;
         std::size_t e = b;
         while (e < nodes.size() &&
@@ -595,8 +629,8 @@ private:
         bool answerable = false; // a source that knows its columns
         for (const Scope* s = scope; s && !answerable; s = s->parent)
             for (const Source& source : s->sources)
-                answerable = answerable || !source.columns.empty() ||
-                             (m_lookup && !source.table.empty());
+                answerable =
+                    answerable || !source.columns.empty() || (m_lookup && !source.table.empty());
         if (!answerable)
             return SqlType::Unknown;
         std::string& column = m_column;
@@ -642,7 +676,7 @@ private:
 
     const OracleDialect::ColumnTypeLookup& m_lookup;
     std::vector<std::pair<std::string, std::vector<std::pair<std::string, SqlType>>>> m_ctes;
-    std::string m_column;    // scratch names of resolve()
+    std::string m_column; // scratch names of resolve()
     std::string m_qualifier;
 };
 
@@ -669,9 +703,9 @@ SqlType typeOf(const std::vector<Node>& nodes, std::size_t begin, std::size_t en
             std::size_t b = start;
             while (b < termEnd && (nodes[b].isToken(Tok::Plus) || nodes[b].isToken(Tok::Minus)))
                 ++b;
-            term = b == termEnd   ? SqlType::Unknown
+            term = b == termEnd ? SqlType::Unknown
                    : b != start ? SqlType::Number
-                                  : operandType(nodes, b, termEnd);
+                                : operandType(nodes, b, termEnd);
         }
         if (first)
             acc = term;
@@ -710,8 +744,7 @@ namespace {
 
 bool makesDate(std::string_view name)
 {
-    static constexpr std::string_view kNames[] = {"TO_DATE", "ADD_MONTHS", "LAST_DAY",
-                                                  "NEXT_DAY"};
+    static constexpr std::string_view kNames[] = {"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY"};
     for (const std::string_view f : kNames)
         if (f.size() == name.size() && equalsNoCase(name, f))
             return true;
@@ -766,9 +799,9 @@ std::vector<SqlType> resultTypes(const std::vector<Node>& tree)
     if (tree.empty())
         return out;
     const Node& first = tree.front();
-    const bool query = first.kind == NodeKind::Group ||
-                       (first.kind == NodeKind::Token &&
-                        (first.kw == Kw::Select || first.kw == Kw::With));
+    const bool query =
+        first.kind == NodeKind::Group ||
+        (first.kind == NodeKind::Token && (first.kw == Kw::Select || first.kw == Kw::With));
     if (!query)
         return out;
     bool star = false;

@@ -188,9 +188,8 @@ void TestConnection::loadApplicationSchema(const std::vector<std::string>& routi
     exec(readFile(dataFile("schema.sql")));
     for (const auto& name : routines)
         addRoutine(name, zero);
-    for (const char* builtin :
-         {"trunc", "to_char", "to_date", "add_months", "last_day", "rpad", "chr", "ora_date_text",
-          "ora_text_date"})
+    for (const char* builtin : {"trunc", "to_char", "to_date", "add_months", "last_day", "rpad",
+                                "chr", "ora_date_text", "ora_text_date"})
         sqlite3_create_function_v2(m_db, builtin, -1, SQLITE_UTF8, nullptr, zero, nullptr, nullptr,
                                    nullptr);
     sqlite3_create_function_v2(m_db, "wm_concat", 1, SQLITE_UTF8, nullptr, nullptr, listStep,

@@ -220,12 +220,9 @@ TEST_F(OracleFidelity, ComputedDatesComeBackAsDates)
 {
     base.startTransaction();
     setKnownDates();
-    struct TypeCase
-    {
-        const char* sql;
-        const char* shown; // the display text of the first non-null value; "" for no date
-    };
-    const char* const os = " from korta_man.ordem_servico o where o.sequencial_ordem_servico = 7001";
+    const char* const os =
+        " from korta_man.ordem_servico o where o.sequencial_ordem_servico = 7001";
+    // Each statement with the display text of its first non-null value ("" for no date).
     const std::string cases[][2] = {
         {"select add_months(to_date('31-01-2024','DD-MM-YYYY'),1) from dual", "29/02/2024"},
         {"select o.data_abertura + 1 d" + std::string(os), "16/12/2026 10:30:00"},
@@ -239,7 +236,8 @@ TEST_F(OracleFidelity, ComputedDatesComeBackAsDates)
          "15/12/2026"},
         {"select max(data_abertura)" + std::string(os), "15/12/2026 10:30:00"},
         {"select (select trunc(x.data_abertura) from korta_man.ordem_servico x where "
-         "x.sequencial_ordem_servico = o.sequencial_ordem_servico)" + std::string(os),
+         "x.sequencial_ordem_servico = o.sequencial_ordem_servico)" +
+             std::string(os),
          "15/12/2026"},
         {"select x.d from (select trunc(data_abertura) + 2 d from korta_man.ordem_servico where "
          "sequencial_ordem_servico = 7001) x",
