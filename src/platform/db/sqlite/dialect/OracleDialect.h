@@ -1,5 +1,8 @@
 #pragma once
-// Translates the application's Oracle SQL into SQLite SQL, syntactically (no catalog).
+// Translates the application's Oracle SQL into SQLite SQL. The rewrites are syntactic; the
+// only catalogue they read is the declared type of the columns (ColumnTypeLookup), from which
+// the translator tells the Oracle type of expressions: DATE arithmetic, DATE <-> text
+// conversions and the result columns' types (Translation::columns).
 //
 // The translator never guesses: a construct it does not handle raises DialectError naming it,
 // rather than producing a statement that would run with another meaning. Comments (marker
@@ -11,10 +14,13 @@
 //     NUMBER), ora_varchar (CAST to VARCHAR2), ora_extract (EXTRACT), ora_replace (REPLACE,
 //     whose '' replacement Oracle treats as "remove"), ora_divisor (every divisor: ORA-01476 on
 //     zero), ora_scalar (the aggregate a scalar subquery runs through: ORA-01427 on a second
-//     row); NVL becomes SQLite's coalesce, DECODE a CASE, MINUS EXCEPT, (+) LEFT JOIN, DATE
+//     row), ora_date_diff and ora_date_add (date arithmetic to the second); NVL becomes
+//     SQLite's coalesce, DECODE a CASE, MINUS EXCEPT, (+) LEFT JOIN, DATE
 //     'YYYY-MM-DD' its day count;
 //   - the ERP database's extension: ora_sysdate(), ora_user(), ora_nextval('SCHEMA.SEQ'),
-//     ora_currval('SCHEMA.SEQ'), ora_set_role(role, password), Oracle's named built-ins (TRUNC,
+//     ora_currval('SCHEMA.SEQ'), ora_set_role(role, password), ora_date_text(d) and
+//     ora_text_date(t) (a DATE written or a text read in the session's date format, where
+//     Oracle converts implicitly), Oracle's named built-ins (TRUNC,
 //     TO_CHAR, TO_DATE, ADD_MONTHS, ...) and the dotted routines, called by their lower-case
 //     quoted name ("korta.pkg_korta.get_empresa"()).
 //
@@ -26,7 +32,8 @@
 // ("SYSDATE"). A SetRole translation carries the fixed statement
 // "SELECT ora_set_role(:ROLE, :PASSWORD)"; no error message ever contains its text.
 //
-// Thread-safety: an OracleDialect is immutable once built; translate() is const.
+// Thread-safety: an OracleDialect is immutable once built; translate() is const. It calls its
+// lookups from the calling thread (catalogColumnTypes keeps a cache: one thread at a time).
 
 #include <cstddef>
 #include <cstdint>
