@@ -131,9 +131,9 @@ public:
 
     SqliteStatement(sqlite3* db, std::shared_ptr<OpenResults> open, const std::string& sql,
                     Translation::Kind kind, std::vector<Piece> pieces,
-                    std::vector<std::string> names)
+                    std::vector<std::string> names, std::vector<SqlType> inferred)
         : Statement(sql, std::move(names)), m_db(db), m_open(std::move(open)), m_kind(kind),
-          m_pieces(std::move(pieces))
+          m_pieces(std::move(pieces)), m_inferred(std::move(inferred))
     {
         if (m_kind != Translation::Kind::Block && !m_pieces.empty())
             m_single = m_pieces.front().stmt;
@@ -305,8 +305,20 @@ private:
         ColumnInfo info;
         const char* name = sqlite3_column_name(m_single, index);
         info.name = name ? name : "";
-        info.type = typeFromDeclaration(sqlite3_column_decltype(m_single, index));
+        info.type = columnType(index);
         return info;
+    }
+
+    // The declared type; for an expression, the translator's: SQLite declares no type for
+    // it, and a computed date would otherwise read as a number.
+    FieldType columnType(int index) const
+    {
+        const FieldType declared = typeFromDeclaration(sqlite3_column_decltype(m_single, index));
+        const auto i = static_cast<std::size_t>(index);
+        if (declared == FieldType::Unknown && i < m_inferred.size() &&
+            m_inferred[i] == SqlType::Date)
+            return FieldType::DateTime;
+        return declared;
     }
 
     Variant doValue(int index) const override
@@ -349,8 +361,7 @@ private:
             m_dateColumns.assign(static_cast<std::size_t>(n) + 1, 0);
             for (int i = 0; i < n; ++i)
                 m_dateColumns[static_cast<std::size_t>(i)] =
-                    typeFromDeclaration(sqlite3_column_decltype(m_single, i)) ==
-                    FieldType::DateTime;
+                    columnType(i) == FieldType::DateTime;
         }
         return m_dateColumns[static_cast<std::size_t>(index)] != 0;
     }
@@ -387,6 +398,7 @@ private:
     std::size_t m_bufferPos = 0;
     long long m_changes = 0;
     mutable std::vector<char> m_dateColumns;
+    std::vector<SqlType> m_inferred;
 };
 
 void OpenResults::finishAll(const SqliteStatement* writer)
@@ -403,6 +415,7 @@ struct SqliteConnection::Private {
     std::set<std::string> routines;
     bool routinesLoaded = false;
     TranslationCache cache{512};
+    OracleDialect::ColumnTypeLookup columnTypes; // read from the schema as statements name them
 };
 
 SqliteConnection::SqliteConnection(sqlite3* handle, bool owned,
@@ -463,6 +476,7 @@ void SqliteConnection::refreshRoutines()
 {
     d->routines.clear();
     d->routinesLoaded = false;
+    d->columnTypes = nullptr;
     d->cache.clear();
 }
 
@@ -480,8 +494,11 @@ const Translation& SqliteConnection::lookUp(std::string_view oracleSql, Translat
     }
     if (const Translation* cached = d->cache.find(oracleSql))
         return *cached;
+    if (!d->columnTypes)
+        d->columnTypes = catalogColumnTypes(m_db);
     OracleDialect dialect(
-        [this](std::string_view name) { return d->routines.count(std::string(name)) > 0; });
+        [this](std::string_view name) { return d->routines.count(std::string(name)) > 0; },
+        d->columnTypes);
     try {
         uncached = dialect.translate(oracleSql);
     } catch (const DialectError& e) {
@@ -564,7 +581,8 @@ std::unique_ptr<Statement> SqliteConnection::doPrepare(std::string_view sqlView)
     if (translation.kind == Translation::Kind::SetRole)
         names.clear(); // the role's binds are the driver's, not the caller's
     auto statement = std::make_unique<SqliteStatement>(m_db, d->openResults, sql, translation.kind,
-                                                       std::move(pieces), std::move(names));
+                                                       std::move(pieces), std::move(names),
+                                                       translation.columns);
     if (translation.kind == Translation::Kind::SetRole) {
         statement->bindSecret(1, translation.role);
         statement->bindSecret(2, translation.password);
