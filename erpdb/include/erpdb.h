@@ -50,6 +50,21 @@ void* erpdb_native(erpdb_session* session);
 const char* erpdb_user(const erpdb_session* session);
 
 /*
+ * Enables a role of the session user, as SET ROLE role IDENTIFIED BY password does ("NONE"
+ * disables every role; password may then be NULL). Without role KORTA_USER a session reads the
+ * ERP schemas but writes nothing there (ORA-01031). Returns 0 on success; otherwise the reason,
+ * which never repeats the password, is in erpdb_errmsg(session).
+ */
+int erpdb_set_role(erpdb_session* session, const char* role, const char* password);
+
+/*
+ * Enables role KORTA_USER with the installation's password: the line ERPDB_ROLE_PASSWORD=...
+ * of the settings file, or, when settings_file is NULL, the environment variable
+ * ERPDB_ROLE_PASSWORD. Returns 0 on success; otherwise the reason is in erpdb_errmsg(session).
+ */
+int erpdb_enable_installation_role(erpdb_session* session, const char* settings_file);
+
+/*
  * Runs one or more SQLite statements (not Oracle SQL) on the session, discarding rows.
  * Returns 0 on success; otherwise the engine's message is in erpdb_errmsg(session).
  */
@@ -90,6 +105,8 @@ typedef struct erpdb_init_options
     double today;              /* day count the demo dates are relative to; 0: today */
     const char* const* users;  /* optional NULL-terminated list of database users to create,
                                   each an ERP user of every company with role KORTA_USER */
+    unsigned role_password_iterations; /* PBKDF2 iterations of the role's hash; 0: the current
+                                          default (600,000); test databases choose fewer */
 } erpdb_init_options;
 
 /*

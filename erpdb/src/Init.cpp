@@ -280,9 +280,11 @@ void createReferenceTriggers(Session& s)
     execute(s.db(), ddl);
 }
 
-void storeRolePassword(sqlite3* db, const std::string& role, const std::string& password)
+void storeRolePassword(sqlite3* db, const std::string& role, const std::string& password,
+                       unsigned iterations)
 {
-    const RolePasswordHash hash = hashRolePassword(password);
+    const RolePasswordHash hash =
+        hashRolePassword(password, iterations ? iterations : kRolePasswordIterations);
     Statement st = prepareOnce(
         db,
         "INSERT INTO DBA_ROLES (ROLE, PASSWORD_REQUIRED, SALT, PASSWORD_HASH, ITERATIONS) "
@@ -296,7 +298,7 @@ void storeRolePassword(sqlite3* db, const std::string& role, const std::string& 
     st.run();
 }
 
-void createSchemaFiles(const std::string& dir, const std::string& rolePassword)
+void createSchemaFiles(const std::string& dir, const std::string& rolePassword, unsigned iterations)
 {
     {
         Connection main{createFile(mainFile(dir))};
@@ -308,7 +310,7 @@ void createSchemaFiles(const std::string& dir, const std::string& rolePassword)
                 "INSERT INTO ALL_USERS (USERNAME, USER_ID) VALUES ('SYS', 0), ('SYSTEM', 5), "
                 "('KORTA', 101), ('KORTA_FIS', 102), ('KORTA_MAT', 103), ('KORTA_RH', 104), "
                 "('KORTA_MAN', 105), ('KORTA_GER', 106)");
-        storeRolePassword(main.db, "KORTA_USER", rolePassword);
+        storeRolePassword(main.db, "KORTA_USER", rolePassword, iterations);
         execute(main.db, "INSERT INTO DBA_ROLE_PRIVS (GRANTEE, GRANTED_ROLE) SELECT USERNAME, "
                          "'KORTA_USER' FROM ALL_USERS WHERE USERNAME LIKE 'KORTA%'");
         // Last: the triggers call functions that only a session has.
@@ -336,6 +338,7 @@ void createErpUser(Session& s, const std::string& rawUser)
     const std::string user = text::asciiUpper(rawUser);
     if (!isValidUserName(user))
         throw std::runtime_error("\"" + rawUser + "\" is not a valid database user name");
+    Session::Internal internal(s);
     Statement addUser = s.prepare(
         "INSERT INTO main.ALL_USERS (USERNAME, USER_ID, CREATED) "
         "VALUES (?1, (SELECT max(max(USER_ID), 1000) + 1 FROM main.ALL_USERS), ora_sysdate())");
@@ -376,10 +379,12 @@ void initDatabase(const InitSpec& spec)
         removeDatabaseFiles(spec.dir);
 
     try {
-        createSchemaFiles(spec.dir, spec.rolePassword);
+        createSchemaFiles(spec.dir, spec.rolePassword, spec.rolePasswordIterations);
         Session::Options options;
         options.duringInit = true;
         auto session = Session::open(spec.dir, "KORTA", options);
+        // Building writes the dictionary and the schema: the database's own work.
+        Session::Internal internal(*session);
         if (spec.today != 0)
             session->setFixedClock(spec.today);
         // The build is one transaction: a page cache that holds it all avoids spilling
@@ -426,13 +431,14 @@ void setRolePassword(const std::string& dir, const std::string& role, const std:
         throw std::runtime_error("the new password is empty");
     const std::string name = text::asciiUpper(role);
     auto session = Session::open(dir, "SYS");
+    Session::Internal internal(*session);
     Statement known = session->prepare("SELECT 1 FROM main.DBA_ROLES WHERE ROLE = ?1");
     known.bind(1, name);
     if (!known.step())
         throw std::runtime_error("role \"" + name + "\" does not exist in \"" + dir + "\"");
     execute(session->db(), "BEGIN IMMEDIATE");
     try {
-        storeRolePassword(session->db(), name, password);
+        storeRolePassword(session->db(), name, password, 0);
         execute(session->db(), "COMMIT");
     } catch (...) {
         sqlite3_exec(session->db(), "ROLLBACK", nullptr, nullptr, nullptr);

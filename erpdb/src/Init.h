@@ -17,6 +17,7 @@ struct InitSpec
     Content content = Content::Empty;
     long scaleRequests = 0;
     std::string rolePassword;
+    unsigned rolePasswordIterations = 0; // 0: the current default
     double today = 0; // 0: the clock
     std::vector<std::string> users;
 };

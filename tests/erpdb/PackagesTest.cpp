@@ -77,7 +77,8 @@ TEST_F(ErpdbPackages, SessionParametersArePrivateToTheSessionThatWroteThem)
     EXPECT_EQ(text("SELECT C_VALUE FROM korta.KORTA_SESSION", other), "3");
     // Like a global temporary table, a session's rows end with it.
     closeSession(other);
-    EXPECT_EQ(number("SELECT count(*) FROM korta.KORTA_SESSION_GTT"), 1);
+    EXPECT_EQ(onFile(dir(), "SELECT count(*) FROM KORTA_SESSION_GTT", "korta.db"),
+              std::vector<std::string>{"1"});
 }
 
 TEST_F(ErpdbPackages, SessionParameterLikeIsCaseSensitiveAsInOracle)
@@ -212,7 +213,7 @@ TEST_F(ErpdbPackages, SetRoleRefusesAWrongPasswordWithoutRepeatingIt)
 
 TEST_F(ErpdbPackages, SetRoleRefusesARoleTheUserWasNotGranted)
 {
-    exec("DELETE FROM main.DBA_ROLE_PRIVS WHERE GRANTEE = 'TESTE'");
+    onFile(dir(), "DELETE FROM DBA_ROLE_PRIVS WHERE GRANTEE = 'TESTE'");
     EXPECT_EQ(errorOf(std::string("SELECT ora_set_role('KORTA_USER', '") + kRolePassword + "')"),
               "ORA-01924: role 'KORTA_USER' not granted or does not exist");
     EXPECT_EQ(errorOf("SELECT ora_set_role('DBA', 'x')"),

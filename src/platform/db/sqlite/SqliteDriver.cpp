@@ -19,11 +19,21 @@ namespace {
 constexpr int kDefaultBusyTimeoutMs = 5000;
 constexpr const char* kSetRoleSql = "SELECT ora_set_role(:ROLE, :PASSWORD)";
 
+// The engine's message; a statement the connection's authorizer refused (the ERP database
+// gates writes by the session's role) is Oracle's ORA-01031.
+std::string engineMessage(sqlite3* db, int rc)
+{
+    const int code = db ? sqlite3_extended_errcode(db) : rc;
+    if ((code & 0xff) == SQLITE_AUTH)
+        return "ORA-01031: insufficient privileges";
+    return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+}
+
 // The one place that turns the engine's state into a DatabaseError. The application's SQL is
 // attached (and redacted) by Connection and Statement; `sql` is only for the driver's own.
 [[noreturn]] void raise(sqlite3* db, int rc, const char* sql = "")
 {
-    std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    std::string message = engineMessage(db, rc);
     int code = db ? sqlite3_extended_errcode(db) : rc;
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
         message = "The database is busy: another session holds a lock (" + message + ")";
@@ -236,7 +246,7 @@ private:
             while ((rc = sqlite3_step(piece.stmt)) == SQLITE_ROW) {
             }
             if (rc != SQLITE_DONE) {
-                std::string message = sqlite3_errmsg(m_db);
+                std::string message = engineMessage(m_db, rc);
                 const int code = sqlite3_extended_errcode(m_db);
                 sqlite3_reset(piece.stmt);
                 exec("ROLLBACK TO sol_block");
