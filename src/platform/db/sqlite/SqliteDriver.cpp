@@ -531,6 +531,11 @@ std::unique_ptr<Statement> SqliteConnection::doPrepare(std::string_view sqlView)
     Translation scratch;
     const Translation& translation = lookUp(sql, scratch);
 
+    // A SET ROLE shows in errors as its kind, never as the text that holds the password,
+    // whatever comments, blanks or line breaks that text has.
+    const bool setRole = translation.kind == Translation::Kind::SetRole;
+    const std::string shown = setRole ? "SET ROLE " + translation.role + " IDENTIFIED BY ***" : sql;
+
     std::vector<SqliteStatement::Piece> pieces;
     std::vector<std::string> names;
     auto cleanup = [&pieces] {
@@ -547,7 +552,7 @@ std::unique_ptr<Statement> SqliteConnection::doPrepare(std::string_view sqlView)
                                           &stmt, &tail);
         if (rc != SQLITE_OK) {
             cleanup();
-            raise(m_db, rc);
+            raise(m_db, rc, setRole ? shown.c_str() : "");
         }
         if (tail && std::strspn(tail, " \t\r\n;") != std::strlen(tail)) {
             sqlite3_finalize(stmt);
@@ -573,7 +578,7 @@ std::unique_ptr<Statement> SqliteConnection::doPrepare(std::string_view sqlView)
     }
     if (translation.kind == Translation::Kind::SetRole)
         names.clear(); // the role's binds are the driver's, not the caller's
-    auto statement = std::make_unique<SqliteStatement>(m_db, d->openResults, sql, translation.kind,
+    auto statement = std::make_unique<SqliteStatement>(m_db, d->openResults, shown, translation.kind,
                                                        std::move(pieces), std::move(names));
     if (translation.kind == Translation::Kind::SetRole) {
         statement->bindSecret(1, translation.role);
