@@ -525,6 +525,14 @@ std::string SqliteConnection::translate(std::string_view oracleSql)
     return out;
 }
 
+bool SqliteConnection::setsRole(std::string_view oracleSql)
+{
+    Translation scratch;
+    const bool setRole = lookUp(oracleSql, scratch).kind == Translation::Kind::SetRole;
+    scratch.password.assign(scratch.password.size(), '\0');
+    return setRole;
+}
+
 std::unique_ptr<Statement> SqliteConnection::doPrepare(std::string_view sqlView)
 {
     const std::string sql(sqlView);
