@@ -29,10 +29,12 @@ void usage()
 {
     std::fputs(
         "usage:\n"
-        "  erpdb init [--demo | --scale N] [--force] [--today DD/MM/YYYY] [--user NAME]...\n"
+        "  erpdb init [--demo | --scale N] [--force] [--group] [--today DD/MM/YYYY]\n"
+        "             [--user NAME]... [--role-iterations N]\n"
         "             [--settings FILE | --role-password-file FILE] DIR\n"
         "      builds an ERP database in DIR: empty, the demo installation, or the demo plus N\n"
-        "      purchase requests in N/10 batches for benchmarks\n"
+        "      purchase requests in N/10 batches for benchmarks; the folder and files are the\n"
+        "      owner's alone, or with --group its group's too\n"
         "  erpdb passwd [--role ROLE] [--settings FILE | --role-password-file FILE] DIR\n"
         "      replaces the password of role KORTA_USER (or ROLE)\n"
         "  erpdb check DIR [USER]\n"
@@ -140,9 +142,18 @@ int init(int argc, char** argv)
             }
         } else if (arg == "--force") {
             options.flags |= ERPDB_INIT_FORCE;
+        } else if (arg == "--group") {
+            options.flags |= ERPDB_INIT_GROUP;
         } else if (arg == "--today" && i + 1 < argc) {
             if (!parseDay(argv[++i], options.today)) {
                 std::fprintf(stderr, "erpdb: --today wants DD/MM/YYYY, not %s\n", argv[i]);
+                return 2;
+            }
+        } else if (arg == "--role-iterations" && i + 1 < argc) {
+            options.role_password_iterations =
+                static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+            if (options.role_password_iterations < 1) {
+                std::fputs("erpdb: --role-iterations needs a count of at least 1\n", stderr);
                 return 2;
             }
         } else if (arg == "--user" && i + 1 < argc) {

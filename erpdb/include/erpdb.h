@@ -91,7 +91,9 @@ enum erpdb_content {
 };
 
 enum erpdb_init_flags {
-    ERPDB_INIT_FORCE = 1 /* replace an ERP database that already is in dir */
+    ERPDB_INIT_FORCE = 1, /* replace an ERP database that already is in dir */
+    ERPDB_INIT_GROUP = 2  /* a new dir and the files for the owner's group too (0770/0660);
+                             without it, for the owner alone (0700/0600) */
 };
 
 typedef struct erpdb_init_options
@@ -110,8 +112,9 @@ typedef struct erpdb_init_options
 } erpdb_init_options;
 
 /*
- * Builds a new ERP database in dir (created when missing). Refuses when dir already holds
- * one, unless ERPDB_INIT_FORCE. Returns 0 on success; otherwise the reason is in
+ * Builds a new ERP database in dir (created when missing, owner-only unless ERPDB_INIT_GROUP).
+ * Files are created exclusively, never through a symbolic link; a name of the database already
+ * in dir, a link included, is refused unless ERPDB_INIT_FORCE, which removes it first. Returns 0 on success; otherwise the reason is in
  * erpdb_errmsg(NULL). A database whose build failed is not openable.
  */
 int erpdb_init(const char* dir, const erpdb_init_options* options);

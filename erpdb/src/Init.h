@@ -14,6 +14,7 @@ struct InitSpec
     enum class Content { Empty, Demo, Scale };
     std::string dir;
     bool force = false;
+    bool groupShared = false; // folder and files for the owner's group too
     Content content = Content::Empty;
     long scaleRequests = 0;
     std::string rolePassword;

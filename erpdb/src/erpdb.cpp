@@ -152,6 +152,7 @@ int erpdb_init(const char* dir, const erpdb_init_options* options)
     erpdb::InitSpec spec;
     spec.dir = dir;
     spec.force = (options->flags & ERPDB_INIT_FORCE) != 0;
+    spec.groupShared = (options->flags & ERPDB_INIT_GROUP) != 0;
     switch (options->content) {
     case ERPDB_CONTENT_EMPTY:
         spec.content = erpdb::InitSpec::Content::Empty;

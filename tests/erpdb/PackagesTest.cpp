@@ -81,6 +81,25 @@ TEST_F(ErpdbPackages, SessionParametersArePrivateToTheSessionThatWroteThem)
               std::vector<std::string>{"1"});
 }
 
+TEST_F(ErpdbPackages, LibraryParametersRefuseALineBreakThatWouldAddParameters)
+{
+    for (const char* values :
+         {"('*BDE*LANGUAGE', '2' || char(10) || 'DATABASE NAME=/tmp/x')",
+          "('*BDE*LANGUAGE', '2' || char(13))", "('*BDE*LANG' || char(10) || 'USER NAME', '2')"})
+        EXPECT_EQ(errorOf(std::string("INSERT INTO korta.KORTA_SESSION (NAME, C_VALUE) VALUES ") +
+                          values),
+                  "ORA-20000: a session parameter may not hold a line break")
+            << values;
+    exec("INSERT INTO korta.KORTA_SESSION (NAME, C_VALUE) VALUES ('*BDE*LANGUAGE', '2'), "
+         "('OUTRO PROGRAMA', 'duas' || char(10) || 'linhas')");
+    EXPECT_EQ(errorOf("UPDATE korta.KORTA_SESSION SET C_VALUE = '3' || char(10) || 'X=1' "
+                      "WHERE NAME = '*BDE*LANGUAGE'"),
+              "ORA-20000: a session parameter may not hold a line break");
+    EXPECT_EQ(text("SELECT group_concat(C_VALUE, '|') FROM korta.KORTA_SESSION "
+                   "WHERE NAME LIKE '*BDE*%'"),
+              "2");
+}
+
 TEST_F(ErpdbPackages, SessionParameterLikeIsCaseSensitiveAsInOracle)
 {
     exec("INSERT INTO korta.KORTA_SESSION (NAME, C_VALUE, N_VALUE) VALUES ('*bde*language', '2', "
