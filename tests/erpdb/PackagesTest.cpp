@@ -3,6 +3,8 @@
 
 #include "ErpdbFixture.h"
 
+#include <chrono>
+
 using namespace erpdbtest;
 
 class ErpdbPackages : public ErpdbTest
@@ -228,6 +230,14 @@ TEST_F(ErpdbPackages, SetRoleRefusesAWrongPasswordWithoutRepeatingIt)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     EXPECT_NE(errorOf("SELECT ora_set_role('KORTA_USER', '" + lowered + "')").find("ORA-01979"),
               std::string::npos);
+}
+
+TEST_F(ErpdbPackages, SetRoleRefusesAMegabytePasswordAtOnce)
+{
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(errorOf("SELECT ora_set_role('KORTA_USER', printf('%.*c', 1048576, 'A'))"),
+              "ORA-01979: missing or invalid password for role 'KORTA_USER'");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
 TEST_F(ErpdbPackages, SetRoleRefusesARoleTheUserWasNotGranted)
