@@ -17,6 +17,7 @@
 #include "db/DatabaseError.h"
 #include "db/Query.h"
 #include "db/sqlite/SqliteDriver.h"
+#include "BenchRole.h"
 #include "erpdb.h"
 #include "ui/core/Application.h"
 #include "ui/dialogs/ScriptedDialogs.h"
@@ -184,6 +185,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "erpdb open: %s\n", erpdb_errmsg(nullptr));
         return 1;
     }
+    enableBenchRole(g_session, temp.empty() ? nullptr : "BENCHMARKONLY");
     db::sqlite::registerSqliteDriver();
     int resultado = 0;
     {

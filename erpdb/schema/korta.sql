@@ -57,6 +57,11 @@ SELECT NAME, C_VALUE, N_VALUE
 
 CREATE TRIGGER TR_KORTA_SESSION_INS INSTEAD OF INSERT ON KORTA_SESSION
 BEGIN
+  -- The library joins its parameters one a line: a line break would add parameters.
+  SELECT RAISE(ABORT, 'ORA-20000: a session parameter may not hold a line break')
+   WHERE NEW.NAME LIKE '*BDE*%'
+     AND (instr(NEW.NAME, char(10)) OR instr(NEW.NAME, char(13))
+          OR instr(NEW.C_VALUE, char(10)) OR instr(NEW.C_VALUE, char(13)));
   INSERT INTO KORTA_SESSION_GTT (SESSION_ID, NAME, C_VALUE, N_VALUE)
   VALUES (userenv('SESSIONID'), NEW.NAME, NEW.C_VALUE, NEW.N_VALUE);
 END;
@@ -72,6 +77,11 @@ END;
 
 CREATE TRIGGER TR_KORTA_SESSION_UPD INSTEAD OF UPDATE ON KORTA_SESSION
 BEGIN
+  -- The library joins its parameters one a line: a line break would add parameters.
+  SELECT RAISE(ABORT, 'ORA-20000: a session parameter may not hold a line break')
+   WHERE NEW.NAME LIKE '*BDE*%'
+     AND (instr(NEW.NAME, char(10)) OR instr(NEW.NAME, char(13))
+          OR instr(NEW.C_VALUE, char(10)) OR instr(NEW.C_VALUE, char(13)));
   UPDATE KORTA_SESSION_GTT
      SET NAME = NEW.NAME, C_VALUE = NEW.C_VALUE, N_VALUE = NEW.N_VALUE
    WHERE SESSION_ID = userenv('SESSIONID')

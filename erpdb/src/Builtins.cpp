@@ -16,6 +16,9 @@
 namespace erpdb {
 namespace {
 
+// Bytes of a VARCHAR2 in SQL (Oracle's standard MAX_STRING_SIZE).
+constexpr long long kMaxVarchar2 = 4000;
+
 void oraSysdate(Args& a)
 {
     a.resultDate(a.session().statementClock());
@@ -327,7 +330,11 @@ void padText(Args& a, bool left)
     const std::string padding = a.count() > 2 ? a.text(2).value_or("") : " ";
     if (!s || !width || padding.empty())
         return a.resultNull();
-    a.resultText(text::pad(*s, *width, padding, left));
+    // A VARCHAR2 of SQL holds 4000 bytes: a longer result is refused, not built.
+    const auto out = *width > kMaxVarchar2 ? std::nullopt : text::pad(*s, *width, padding, left);
+    if (*width > kMaxVarchar2 || (out && out->size() > static_cast<std::size_t>(kMaxVarchar2)))
+        throw OraError(910, "specified length too long for its datatype");
+    a.resultText(out);
 }
 
 void rpad(Args& a)
@@ -425,7 +432,10 @@ void initcap(Args& a)
 // CONCAT(a, b): a null operand counts as ''; '' is null.
 void concat(Args& a)
 {
-    a.resultText(a.text(0).value_or("") + a.text(1).value_or(""));
+    const std::string out = a.text(0).value_or("") + a.text(1).value_or("");
+    if (out.size() > static_cast<std::size_t>(kMaxVarchar2))
+        throw OraError(1489, "result of string concatenation is too long");
+    a.resultText(out);
 }
 
 void length(Args& a)

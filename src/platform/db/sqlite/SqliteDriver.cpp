@@ -19,11 +19,21 @@ namespace {
 constexpr int kDefaultBusyTimeoutMs = 5000;
 constexpr const char* kSetRoleSql = "SELECT ora_set_role(:ROLE, :PASSWORD)";
 
+// The engine's message; a statement the connection's authorizer refused (the ERP database
+// gates writes by the session's role) is Oracle's ORA-01031.
+std::string engineMessage(sqlite3* db, int rc)
+{
+    const int code = db ? sqlite3_extended_errcode(db) : rc;
+    if ((code & 0xff) == SQLITE_AUTH)
+        return "ORA-01031: insufficient privileges";
+    return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+}
+
 // The one place that turns the engine's state into a DatabaseError. The application's SQL is
 // attached (and redacted) by Connection and Statement; `sql` is only for the driver's own.
 [[noreturn]] void raise(sqlite3* db, int rc, const char* sql = "")
 {
-    std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    std::string message = engineMessage(db, rc);
     int code = db ? sqlite3_extended_errcode(db) : rc;
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
         message = "The database is busy: another session holds a lock (" + message + ")";
@@ -236,7 +246,7 @@ private:
             while ((rc = sqlite3_step(piece.stmt)) == SQLITE_ROW) {
             }
             if (rc != SQLITE_DONE) {
-                std::string message = sqlite3_errmsg(m_db);
+                std::string message = engineMessage(m_db, rc);
                 const int code = sqlite3_extended_errcode(m_db);
                 sqlite3_reset(piece.stmt);
                 exec("ROLLBACK TO sol_block");
@@ -532,11 +542,24 @@ std::string SqliteConnection::translate(std::string_view oracleSql)
     return out;
 }
 
+bool SqliteConnection::setsRole(std::string_view oracleSql)
+{
+    Translation scratch;
+    const bool setRole = lookUp(oracleSql, scratch).kind == Translation::Kind::SetRole;
+    scratch.password.assign(scratch.password.size(), '\0');
+    return setRole;
+}
+
 std::unique_ptr<Statement> SqliteConnection::doPrepare(std::string_view sqlView)
 {
     const std::string sql(sqlView);
     Translation scratch;
     const Translation& translation = lookUp(sql, scratch);
+
+    // A SET ROLE shows in errors as its kind, never as the text that holds the password,
+    // whatever comments, blanks or line breaks that text has.
+    const bool setRole = translation.kind == Translation::Kind::SetRole;
+    const std::string shown = setRole ? "SET ROLE " + translation.role + " IDENTIFIED BY ***" : sql;
 
     std::vector<SqliteStatement::Piece> pieces;
     std::vector<std::string> names;
@@ -554,7 +577,7 @@ std::unique_ptr<Statement> SqliteConnection::doPrepare(std::string_view sqlView)
                                           &stmt, &tail);
         if (rc != SQLITE_OK) {
             cleanup();
-            raise(m_db, rc);
+            raise(m_db, rc, setRole ? shown.c_str() : "");
         }
         if (tail && std::strspn(tail, " \t\r\n;") != std::strlen(tail)) {
             sqlite3_finalize(stmt);
@@ -580,7 +603,7 @@ std::unique_ptr<Statement> SqliteConnection::doPrepare(std::string_view sqlView)
     }
     if (translation.kind == Translation::Kind::SetRole)
         names.clear(); // the role's binds are the driver's, not the caller's
-    auto statement = std::make_unique<SqliteStatement>(m_db, d->openResults, sql, translation.kind,
+    auto statement = std::make_unique<SqliteStatement>(m_db, d->openResults, shown, translation.kind,
                                                        std::move(pieces), std::move(names),
                                                        translation.columns);
     if (translation.kind == Translation::Kind::SetRole) {
