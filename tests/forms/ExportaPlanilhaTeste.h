@@ -30,7 +30,7 @@ struct Celula
 struct Planilha
 {
     std::string nome;
-    int totalLinhas = 0;
+    int totalLinhas = 0;                     // as the sheet declares its extent
     std::vector<std::vector<Celula>> linhas; // the first `maxLinhas` rows
 };
 
@@ -48,15 +48,11 @@ inline Planilha lePlanilha(const QString& arquivo, int maxLinhas = 1000)
 import sys, json, openpyxl
 wb = openpyxl.load_workbook(sys.argv[1], read_only=True)
 ws = wb.worksheets[0]
-limite = int(sys.argv[2])
-linhas, total = [], 0
-for row in ws.iter_rows():
-    total += 1
-    if total <= limite:
-        linhas.append([[c.data_type if c.value is not None else '',
-                        '' if c.value is None else str(c.value),
-                        getattr(c, 'number_format', '')] for c in row])
-print(json.dumps({'nome': ws.title, 'total': total, 'linhas': linhas}))
+linhas = [[[c.data_type if c.value is not None else '',
+            '' if c.value is None else str(c.value),
+            getattr(c, 'number_format', '')] for c in row]
+          for row in ws.iter_rows(max_row=int(sys.argv[2]))]
+print(json.dumps({'nome': ws.title, 'total': ws.max_row or 0, 'linhas': linhas}))
 )";
     QProcess p;
     p.start(python(), {QStringLiteral("-c"), QString::fromUtf8(script), arquivo,
