@@ -55,38 +55,40 @@ std::string nomeLocal(const QString& caminho)
     return QFile::encodeName(caminho).toStdString();
 }
 
-// The file being written: a fresh owner-only name next to the target, removed unless the
-// export completes and renames it over the target.
+// Where the file is written: a fresh owner-only folder next to the target (so nobody can plant
+// a link under the name the writer opens, and its scratch files stay on the target's disk),
+// removed with what it holds unless the export completes and the file is renamed over the
+// target.
 class ArquivoTemporario
 {
 public:
     explicit ArquivoTemporario(const QString& destino)
     {
         const QFileInfo info(destino);
-        m_pasta = info.absolutePath();
-        std::string modelo = nomeLocal(m_pasta + QStringLiteral("/.") + info.fileName()) + ".XXXXXX";
-        const int fd = ::mkstemp(modelo.data());
-        if (fd < 0)
+        m_pastaDestino = info.absolutePath();
+        std::string modelo =
+            nomeLocal(m_pastaDestino + QStringLiteral("/.") + info.fileName()) + ".XXXXXX";
+        if (!::mkdtemp(modelo.data()))
             throw ErroExportacao(QStringLiteral("Não foi possível gravar na pasta \"%1\": %2.")
-                                     .arg(m_pasta, motivo(errno))
+                                     .arg(m_pastaDestino, motivo(errno))
                                      .toStdString());
-        ::close(fd);
-        m_caminho = std::move(modelo);
+        m_pasta = std::move(modelo);
+        m_caminho = m_pasta + "/planilha.xlsx";
     }
     ~ArquivoTemporario()
     {
-        if (!m_caminho.empty())
-            std::remove(m_caminho.c_str());
+        std::remove(m_caminho.c_str());
+        ::rmdir(m_pasta.c_str());
     }
     ArquivoTemporario(const ArquivoTemporario&) = delete;
     ArquivoTemporario& operator=(const ArquivoTemporario&) = delete;
 
     const std::string& caminho() const { return m_caminho; }
-    std::string pasta() const { return nomeLocal(m_pasta); }
-    void mantem() { m_caminho.clear(); }
+    const std::string& pasta() const { return m_pasta; }
 
 private:
-    QString m_pasta;
+    QString m_pastaDestino;
+    std::string m_pasta;
     std::string m_caminho;
 };
 
@@ -148,8 +150,8 @@ void verifica(lxw_error erro)
         throw ErroExportacao(std::string("Erro ao montar a planilha: ") + lxw_strerror(erro));
 }
 
-void gravaCelula(lxw_worksheet* folha, lxw_row_t linha, lxw_col_t coluna,
-                 const TColunaGravada& c, const db::Variant& valor)
+void gravaCelula(lxw_worksheet* folha, lxw_row_t linha, lxw_col_t coluna, const TColunaGravada& c,
+                 const db::Variant& valor)
 {
     using T = db::Variant::Type;
     switch (valor.type()) {
@@ -180,8 +182,7 @@ void gravaCelula(lxw_worksheet* folha, lxw_row_t linha, lxw_col_t coluna,
     }
 }
 
-template <typename Columns>
-TFonteExportacao fonteDe(db::Query* dados, const Columns& colunas)
+template <typename Columns> TFonteExportacao fonteDe(db::Query* dados, const Columns& colunas)
 {
     TFonteExportacao fonte;
     fonte.dados = dados;
@@ -193,9 +194,8 @@ TFonteExportacao fonteDe(db::Query* dados, const Columns& colunas)
         const db::Field* field = dados->findField(c->fieldName());
         if (!field)
             continue;
-        const QString titulo = c->caption().isEmpty()
-                                   ? QString::fromStdString(field->displayLabel())
-                                   : c->caption();
+        const QString titulo =
+            c->caption().isEmpty() ? QString::fromStdString(field->displayLabel()) : c->caption();
         fonte.colunas.push_back({field->name(), titulo, c->width()});
     }
     return fonte;
@@ -286,7 +286,8 @@ TFimExportacao TExportaPlanilha::grava(const QString& caminho)
     PastaDeTrabalho pasta(workbook_new_opt(temporario.caminho().c_str(), &opcoes));
     if (!pasta)
         throw ErroExportacao("Erro ao montar a planilha: memória insuficiente.");
-    lxw_worksheet* folha = workbook_add_worksheet(pasta.get(), nomeDaPlanilha(nomePlanilha).c_str());
+    lxw_worksheet* folha =
+        workbook_add_worksheet(pasta.get(), nomeDaPlanilha(nomePlanilha).c_str());
     if (!folha)
         throw ErroExportacao("Erro ao montar a planilha.");
 
@@ -313,8 +314,7 @@ TFimExportacao TExportaPlanilha::grava(const QString& caminho)
     }
     worksheet_freeze_panes(folha, 1, 0);
 
-    const int linhaInserida =
-        m_dados.state() == db::DataState::Insert ? m_dados.recNo() - 1 : -1;
+    const int linhaInserida = m_dados.state() == db::DataState::Insert ? m_dados.recNo() - 1 : -1;
     for (int linha = 0;; ++linha) {
         if (linha >= m_dados.visibleRowCount() && !m_dados.fetchMore(kLinhasPorBusca))
             break;
@@ -344,14 +344,13 @@ TFimExportacao TExportaPlanilha::grava(const QString& caminho)
     const lxw_error fechamento = workbook_close(pasta.release());
     const int erro = errno;
     if (fechamento != LXW_NO_ERROR)
-        throw ErroExportacao(QStringLiteral("Não foi possível gravar a planilha \"%1\": %2.")
-                                 .arg(caminho, erro ? motivo(erro)
-                                                    : QString::fromUtf8(lxw_strerror(fechamento)))
-                                 .toStdString());
+        throw ErroExportacao(
+            QStringLiteral("Não foi possível gravar a planilha \"%1\": %2.")
+                .arg(caminho, erro ? motivo(erro) : QString::fromUtf8(lxw_strerror(fechamento)))
+                .toStdString());
     if (std::rename(temporario.caminho().c_str(), nomeLocal(caminho).c_str()) != 0)
         throw ErroExportacao(QStringLiteral("Não foi possível gravar a planilha \"%1\": %2.")
                                  .arg(caminho, motivo(errno))
                                  .toStdString());
-    temporario.mantem();
     return TFimExportacao::Concluida;
 }

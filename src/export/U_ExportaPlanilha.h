@@ -18,9 +18,9 @@
 // the writer's constant-memory mode, so no second copy of the rows is held. A row being inserted
 // is not a record and is left out.
 //
-// The file is written under a temporary name in the target folder and renamed over the target
-// at the end, so a cancelled or failed export leaves no file behind (and keeps an older file of
-// that name intact). Failures throw ErroExportacao with a message for the user.
+// The file is written in a private temporary folder inside the target folder and renamed over
+// the target at the end, so a cancelled or failed export leaves nothing behind (and keeps an
+// older file of that name intact). Failures throw ErroExportacao with a message for the user.
 
 #include <QString>
 

@@ -67,7 +67,7 @@ long residente()
 
 QStringList arquivosEm(const QString& pasta)
 {
-    return QDir(pasta).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    return QDir(pasta).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
 // Clicks Cancela on the progress dialog once it shows written rows, as a user would while the
@@ -126,8 +126,7 @@ protected:
              std::to_string(quantos) +
              ") INSERT INTO korta_mat.SOLICITACAO_LOTE (ID_SOLICITACAO_LOTE, CODIGO_EMPRESA,"
              " DATA_SOLICITACAO, DESCRICAO) SELECT i, 1, " +
-             std::to_string(db::encodeDate(2024, 3, 1)) +
-             " + i % 28, 'LOTE ' || i FROM n");
+             std::to_string(db::encodeDate(2024, 3, 1)) + " + i % 28, 'LOTE ' || i FROM n");
     }
 
     ui::Application app;
@@ -174,14 +173,15 @@ TEST_F(ExportaListaTest, TheFileHoldsTheFilteredRowsInTheClickedOrderWithTypesAn
     ASSERT_EQ(dialogos.fileRequests().size(), 1u);
     EXPECT_TRUE(dialogos.fileRequests()[0].filter.contains("*.xlsx"));
     ASSERT_EQ(dialogos.messages().size(), 1u);
-    EXPECT_TRUE(dialogos.messages()[0].text.contains("3 linhas")) << dialogos.messages()[0].text.toStdString();
+    EXPECT_TRUE(dialogos.messages()[0].text.contains("3 linhas"))
+        << dialogos.messages()[0].text.toStdString();
 
     const Planilha p = lePlanilha(arquivo("lotes.xlsx"));
     EXPECT_EQ(p.nome, "Lotes de solicitação");
     ASSERT_EQ(p.totalLinhas, 4);
-    EXPECT_EQ(valores(p.linhas[0]), (std::vector<std::string>{"ID_SOLICITACAO_LOTE", "DESCRICAO",
-                                                              "DATA_SOLICITACAO", "CODIGO_EMPRESA",
-                                                              "DATA_FECHAMENTO"}));
+    EXPECT_EQ(valores(p.linhas[0]),
+              (std::vector<std::string>{"ID_SOLICITACAO_LOTE", "DESCRICAO", "DATA_SOLICITACAO",
+                                        "CODIGO_EMPRESA", "DATA_FECHAMENTO"}));
     struct Esperado
     {
         const char* nome;
@@ -226,8 +226,8 @@ TEST_F(ExportaListaTest, ColumnsFollowTheGridAsShownMovedHiddenAndRetitled)
 
     const Planilha p = lePlanilha(arquivo());
     ASSERT_EQ(p.totalLinhas, 2);
-    EXPECT_EQ(valores(p.linhas[0]), (std::vector<std::string>{"DATA_FECHAMENTO", "Lote",
-                                                              "DESCRICAO", "CODIGO_EMPRESA"}));
+    EXPECT_EQ(valores(p.linhas[0]),
+              (std::vector<std::string>{"DATA_FECHAMENTO", "Lote", "DESCRICAO", "CODIGO_EMPRESA"}));
     EXPECT_EQ(valores(p.linhas[1]), (std::vector<std::string>{"", "1", "CIMENTO", "1"}));
 }
 
@@ -243,7 +243,8 @@ TEST_F(ExportaListaTest, CancellingMidwayLeavesNoFileAndTheCurrentRecord)
 
     EXPECT_GT(linhasNoCancelamento, 0);
     EXPECT_LT(linhasNoCancelamento, 5000) << "cancelled before the end";
-    EXPECT_TRUE(arquivosEm(pasta.path()).isEmpty()) << arquivosEm(pasta.path()).join(",").toStdString();
+    EXPECT_TRUE(arquivosEm(pasta.path()).isEmpty())
+        << arquivosEm(pasta.path()).join(",").toStdString();
     EXPECT_TRUE(dialogos.messages().empty()) << "a cancel is not reported";
     EXPECT_EQ(l.MainTable.recNo(), 3);
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -434,7 +435,8 @@ TEST_F(ExportaTelasDemoTest, ThePendingRequestsConsultationExportsItsGrid)
 {
     db::Query maisPedido;
     maisPedido.setDatabaseName("Data_Base");
-    maisPedido.sql().add("SELECT /*prg# 9402*/ s.codigo_material, s.codigo_empresa, max(s.data) data");
+    maisPedido.sql().add(
+        "SELECT /*prg# 9402*/ s.codigo_material, s.codigo_empresa, max(s.data) data");
     maisPedido.sql().add("  FROM korta_mat.solicitacao_compra s");
     maisPedido.sql().add(" WHERE s.aprovado IN ('S','P') AND s.id_item_compra IS NULL");
     maisPedido.sql().add(" GROUP BY s.codigo_material, s.codigo_empresa");
@@ -474,9 +476,14 @@ TEST(FormatoPlanilha, NumberFormatsKeepTheColumnsDecimalsAndGrouping)
         const char* planilha;
     };
     const Caso casos[] = {
-        {"###,##0.00", "#,##0.00"}, {",0", "#,##0"},          {"0.000", "0.000"},
-        {"Total:,0", "#,##0"},      {"'R$ '#,0.00;-#,0.00", "#,##0.00"},
-        {"#.##", "0.00"},           {"", ""},                  {"'texto'", ""},
+        {"###,##0.00", "#,##0.00"},
+        {",0", "#,##0"},
+        {"0.000", "0.000"},
+        {"Total:,0", "#,##0"},
+        {"'R$ '#,0.00;-#,0.00", "#,##0.00"},
+        {"#.##", "0.00"},
+        {"", ""},
+        {"'texto'", ""},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(FormatoNumeroPlanilha(c.exibicao), c.planilha) << c.exibicao;

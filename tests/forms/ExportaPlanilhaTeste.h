@@ -37,8 +37,8 @@ struct Planilha
 // The Debian interpreter first: its openpyxl is the one the setup installs.
 inline QString python()
 {
-    const QString debian = QStandardPaths::findExecutable(QStringLiteral("python3"),
-                                                          {QStringLiteral("/usr/bin")});
+    const QString debian =
+        QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
     return debian.isEmpty() ? QStringLiteral("python3") : debian;
 }
 
@@ -55,8 +55,8 @@ linhas = [[[c.data_type if c.value is not None else '',
 print(json.dumps({'nome': ws.title, 'total': ws.max_row or 0, 'linhas': linhas}))
 )";
     QProcess p;
-    p.start(python(), {QStringLiteral("-c"), QString::fromUtf8(script), arquivo,
-                       QString::number(maxLinhas)});
+    p.start(python(),
+            {QStringLiteral("-c"), QString::fromUtf8(script), arquivo, QString::number(maxLinhas)});
     Planilha planilha;
     if (!p.waitForFinished(60000) || p.exitCode() != 0) {
         ADD_FAILURE() << "openpyxl could not read " << arquivo.toStdString() << ": "
