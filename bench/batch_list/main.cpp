@@ -37,7 +37,8 @@ db::Database* g_base = nullptr;
 double g_today = 0;
 std::string g_translated;
 
-struct Binding {
+struct Binding
+{
     const char* name;
     db::Variant value;
 };
@@ -158,7 +159,8 @@ int main(int argc, char** argv)
     }
     std::filesystem::path temp;
     if (dir.empty()) {
-        temp = std::filesystem::temp_directory_path() / ("bench-batch-list-" + std::to_string(::getpid()));
+        temp = std::filesystem::temp_directory_path() /
+               ("bench-batch-list-" + std::to_string(::getpid()));
         dir = temp.string();
         erpdb_init_options options{};
         options.size = sizeof options;
@@ -170,8 +172,9 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "erpdb init: %s\n", erpdb_errmsg(nullptr));
             return 1;
         }
-        std::printf("built a --scale 100000 database in %.1f s\n",
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        std::printf(
+            "built a --scale 100000 database in %.1f s\n",
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     if (erpdb_open(dir.c_str(), "SCALE", &g_session) != 0 &&
         erpdb_open(dir.c_str(), "DEMO", &g_session) != 0) {
@@ -190,7 +193,8 @@ int main(int argc, char** argv)
         g_today = std::floor(sqlite3_column_double(stmt, 0));
         sqlite3_finalize(stmt);
     }
-    g_translated = static_cast<db::sqlite::SqliteConnection&>(base.connection()).translate(kSqlListaLotes);
+    g_translated =
+        static_cast<db::sqlite::SqliteConnection&>(base.connection()).translate(kSqlListaLotes);
     printPlan(handle);
     std::printf("rows: query %zu bytes, raw %zu bytes\n", runQuery(), runRaw(handle));
 

@@ -20,6 +20,8 @@
 #include "ui/grid/Grid.h"
 #include "ui/i18n/LangDispatcher.h"
 
+#include "MedianCollector.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -95,19 +97,6 @@ void BM_Raw(benchmark::State& state)
 BENCHMARK(BM_Screen)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Raw)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
-class Medianas : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> medianas;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const auto& run : runs)
-            if (run.aggregate_name == "median")
-                medianas[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -137,9 +126,9 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "erpdb init: %s\n", erpdb_errmsg(nullptr));
             return 1;
         }
-        std::printf("built a --scale 100000 database in %.1f s\n",
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio)
-                        .count());
+        std::printf(
+            "built a --scale 100000 database in %.1f s\n",
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count());
     }
     erpdb_session* sessao = nullptr;
     if (erpdb_open(dir.c_str(), "SCALE", &sessao) != 0 &&
@@ -164,28 +153,28 @@ int main(int argc, char** argv)
         });
         g_lista = app.createForm<TF_SolicitacaoCompraLote>();
         // Every situation, so the screen lists every batch and request of the period.
-        for (ui::CheckBox* c : {g_lista->chkNaoAprovadas, g_lista->chkCompradas,
-                                g_lista->chkIncompletas})
+        for (ui::CheckBox* c :
+             {g_lista->chkNaoAprovadas, g_lista->chkCompradas, g_lista->chkIncompletas})
             c->setChecked(true);
         g_lista->show();
         QApplication::processEvents();
         localizaEPinta();
-        g_traduzida = static_cast<db::sqlite::SqliteConnection&>(base.connection())
-                          .translate(kSqlListaLotes);
+        g_traduzida =
+            static_cast<db::sqlite::SqliteConnection&>(base.connection()).translate(kSqlListaLotes);
         const int linhasLidas = g_lista->MainTable.recordCount();
         std::printf("raw run: %zu bytes; the screen read %d rows for its first page\n",
                     executaBruto(), linhasLidas);
 
         int count = static_cast<int>(args.size());
         benchmark::Initialize(&count, args.data());
-        Medianas relatorio;
+        MedianCollector relatorio;
         benchmark::RunSpecifiedBenchmarks(&relatorio);
         benchmark::Shutdown();
 
         g_lista->hide();
         g_lista->free();
-        const double tela = relatorio.medianas["BM_Screen"];
-        const double bruto = relatorio.medianas["BM_Raw"];
+        const double tela = relatorio.medians["BM_Screen"];
+        const double bruto = relatorio.medians["BM_Raw"];
         base.detachHandle();
         erpdb_close(sessao);
         if (!temp.empty())

@@ -16,6 +16,8 @@
 #include "db/Query.h"
 #include "db/sqlite/SqliteDriver.h"
 
+#include "MedianCollector.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -194,25 +196,6 @@ void BM_QueryFirstRow(benchmark::State& state)
     benchmark::DoNotOptimize(bytes);
 }
 
-// Keeps the best CPU time of each benchmark while the console shows the usual table.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
-                continue;
-            const double t = run.GetAdjustedCPUTime();
-            auto [it, inserted] = best.emplace(run.run_name.function_name, t);
-            if (!inserted && t < it->second)
-                it->second = t;
-        }
-    }
-    std::map<std::string, double> best;
-};
-
 } // namespace
 
 BENCHMARK(BM_Raw)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
@@ -255,17 +238,17 @@ int main(int argc, char** argv)
         screenQuery.sql().add(kSelect);
         g_screenQuery = &screenQuery;
 
-        RatioReporter reporter;
+        MedianCollector reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         benchmark::Shutdown();
-        const auto raw = reporter.best.find("BM_Raw");
-        const auto query = reporter.best.find("BM_Query");
-        const auto fresh = reporter.best.find("BM_QueryNewObject");
-        if (raw == reporter.best.end() || raw->second <= 0)
+        const auto raw = reporter.bestCpu.find("BM_Raw");
+        const auto query = reporter.bestCpu.find("BM_Query");
+        const auto fresh = reporter.bestCpu.find("BM_QueryNewObject");
+        if (raw == reporter.bestCpu.end() || raw->second <= 0)
             rc = 1;
-        if (rc == 0 && fresh != reporter.best.end())
+        if (rc == 0 && fresh != reporter.bestCpu.end())
             std::printf("new-object query/raw ratio: %.2f\n", fresh->second / raw->second);
-        if (rc == 0 && query != reporter.best.end())
+        if (rc == 0 && query != reporter.bestCpu.end())
             std::printf("query/raw ratio: %.2f\n", query->second / raw->second);
         else
             rc = 1;

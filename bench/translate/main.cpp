@@ -6,6 +6,8 @@
 #include "db/sqlite/dialect/OracleDialect.h"
 #include "purchase/U_SolicitacaoCompraLoteSql.h"
 
+#include "MedianCollector.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -20,7 +22,6 @@
 #include <vector>
 
 namespace {
-
 
 std::string readFile(const std::string& path)
 {
@@ -164,29 +165,6 @@ void BM_Prepare(benchmark::State& state)
 }
 BENCHMARK(BM_Prepare)->Name("prepare");
 
-// Keeps each benchmark's mean CPU time per iteration while printing as usual. CPU time, not
-// wall time: the ratios must not depend on what else the machine runs meanwhile.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
-                m_mean[run.benchmark_name()] =
-                    run.cpu_accumulated_time / static_cast<double>(run.iterations);
-    }
-    double mean(const std::string& name) const
-    {
-        const auto it = m_mean.find(name);
-        return it == m_mean.end() ? 0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> m_mean;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -195,17 +173,20 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     std::printf("statement: batch list main query, %zu bytes\n", data().sql.size());
-    RatioReporter reporter;
+    MedianCollector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const double prepare = reporter.mean("prepare");
+    const double prepare = MedianCollector::of(reporter.meanCpu, "prepare");
     if (prepare <= 0) {
         std::printf("prepare did not run\n");
         return 1;
     }
     std::printf("mean CPU time per call: translate %.1f us, cached %.2f us, prepare %.1f us\n",
-                reporter.mean("translate") * 1e6, reporter.mean("cached") * 1e6, prepare * 1e6);
-    std::printf("translate/prepare ratio: %.2f\n", reporter.mean("translate") / prepare);
-    std::printf("cached/prepare ratio: %.3f\n", reporter.mean("cached") / prepare);
+                MedianCollector::of(reporter.meanCpu, "translate") * 1e6,
+                MedianCollector::of(reporter.meanCpu, "cached") * 1e6, prepare * 1e6);
+    std::printf("translate/prepare ratio: %.2f\n",
+                MedianCollector::of(reporter.meanCpu, "translate") / prepare);
+    std::printf("cached/prepare ratio: %.3f\n",
+                MedianCollector::of(reporter.meanCpu, "cached") / prepare);
     return 0;
 }

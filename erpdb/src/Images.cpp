@@ -1,5 +1,6 @@
 #include "Images.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -173,7 +174,9 @@ std::vector<std::uint8_t> logoPng(int width, int height, Rgb background, Rgb acc
         }
     // Initials in white, scaled to fit.
     const Rgb white{255, 255, 255};
-    const int scale = std::max(1, height / 14);
+    // Each glyph takes 6 cells (5 and a gap), with two cells of margin before and after.
+    const int celulas = 6 * static_cast<int>(initials.size()) + 4;
+    const int scale = std::max(1, std::min(height / 14, (width - height) / celulas));
     int x0 = height + scale * 2;
     const int y0 = (height - height / 8 - 7 * scale) / 2;
     for (char c : initials) {

@@ -17,13 +17,6 @@ TVarianteDetailGrid variante()
     v.dicaGrava = QStringLiteral("Grava e fecha a tela");
     v.dicaSair = QStringLiteral("Fechar a tela");
     v.atalhoModifica1 = QKeySequence(Qt::ALT | Qt::Key_Return);
-    v.traduzBotoes = false;
-    v.perguntasDaTabela = false;
-    v.saidaNosChamadores = false;
-    v.saidaSoDeDBEdit = true;
-    v.consultaRestauraEstados = false;
-    v.focoInicialTolerante = true;
-    v.primeiroCampoDoDesenho = false;
     return v;
 }
 
@@ -35,6 +28,28 @@ TF_DetailGrid2::TF_DetailGrid2(QWidget* owner, std::string name,
                        "siLang_F_DetailGrid2"),
       siLang_F_DetailGrid2(tabelaTraducao())
 {
+}
+
+void TF_DetailGrid2::Grava()
+{
+    ExecutaOnExit();
+    TDetailGridComum::Grava();
+}
+
+ui::Control* TF_DetailGrid2::controleQueSai(ui::Control*, ui::Control* dbEdit) const
+{
+    return dbEdit;
+}
+
+void TF_DetailGrid2::FormShow(ui::Component&)
+{
+    if (!FirstTabField || !FirstTabField->canFocus()) // enabled included
+        return;
+    try {
+        FirstTabField->focus();
+    } catch (...) {
+        // Focusing the first field is a courtesy; the screen opens all the same.
+    }
 }
 
 void TF_DetailGrid2::ExcluiRegistro(db::Query& MTable)

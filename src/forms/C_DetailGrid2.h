@@ -31,4 +31,10 @@ public:
 
     // Deletes the current row after the question "Deseja excluir registro?" (Yes deletes).
     void ExcluiRegistro(db::Query& MTable);
+
+    void Grava() override;
+    void FormShow(ui::Component& sender) override;
+
+protected:
+    ui::Control* controleQueSai(ui::Control* ativo, ui::Control* dbEdit) const override;
 };

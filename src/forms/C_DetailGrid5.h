@@ -38,4 +38,14 @@ public:
     // ascending, at the ORDER BY marker (appending the WHERE marker only when the statement
     // had no ORDER BY marker line), with the hourglass, and reopens it.
     virtual void CliqueTitulo(ui::GridColumn& Column);
+
+    void B_NovoClick(ui::Component& sender) override;
+    void B_GravaClick(ui::Component& sender) override;
+    void FormClose(ui::Component& sender, ui::CloseAction& action) override;
+    void FormCreate(ui::Component& sender) override;
+
+protected:
+    QString pergunta(const char* nome, const char* textoFixo) const override;
+    void reativaAposConsulta(ui::Control& botao, ui::MenuItem& item, bool botaoAntes,
+                             bool itemAntes) override;
 };

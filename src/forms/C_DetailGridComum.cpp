@@ -10,14 +10,14 @@
 #include "db/DataSource.h"
 #include "db/Database.h"
 #include "db/Query.h"
-#include "ui/grid/DataGrid.h"
-#include "ui/dialogs/Dialogs.h"
-#include "ui/grid/GridColumn.h"
-#include "ui/i18n/LangDispatcher.h"
-#include "ui/i18n/LangTable.h"
 #include "ui/controls/MenuItem.h"
 #include "ui/controls/PopupMenu.h"
 #include "ui/controls/SpeedButton.h"
+#include "ui/dialogs/Dialogs.h"
+#include "ui/grid/DataGrid.h"
+#include "ui/grid/GridColumn.h"
+#include "ui/i18n/LangDispatcher.h"
+#include "ui/i18n/LangTable.h"
 
 #include <stdexcept>
 
@@ -89,10 +89,6 @@ TDetailGridComum::TDetailGridComum(QWidget* owner, std::string name,
         m_traducao->addTranslation(componente, "Caption", QString::fromUtf8(pt),
                                    QString::fromUtf8(es), QString::fromUtf8(en));
     };
-    if (m_variante.traduzBotoes) {
-        traduz("B_Novo", "&Novo", "&Nuevo", "&New");
-        traduz("B_Sair", "&Sair", "&Salir", "E&xit");
-    }
     traduz("Novo1", "&Novo", "&Nuevo", "&New");
     traduz("Sair1", "&Sair", "&Salir", "E&xit");
     traduz("Adiciona1", "&Adiciona", "&Añade", "&Adds");
@@ -118,10 +114,25 @@ TDetailGridComum::TDetailGridComum(QWidget* owner, std::string name,
     Sair1->onClick = [this](ui::Component& s) { Sair1Click(s); };
 }
 
-QString TDetailGridComum::pergunta(const char* nome, const char* textoFixo) const
+QString TDetailGridComum::pergunta(const char*, const char* textoFixo) const
 {
-    const QString fixo = QString::fromUtf8(textoFixo);
-    return m_variante.perguntasDaTabela ? m_traducao->string(nome, fixo) : fixo;
+    return QString::fromUtf8(textoFixo);
+}
+
+ui::Control* TDetailGridComum::controleQueSai(ui::Control* ativo, ui::Control*) const
+{
+    return ativo;
+}
+
+void TDetailGridComum::reativaAposConsulta(ui::Control& botao, ui::MenuItem& item, bool, bool)
+{
+    botao.asWidget()->setEnabled(true);
+    item.setEnabled(true);
+}
+
+bool TDetailGridComum::editandoMainTable() const
+{
+    return MainTable && editando(*MainTable);
 }
 
 // --- entry points
@@ -175,11 +186,8 @@ void TDetailGridComum::ConsultaRegistro(db::Query& MTable)
         itens[i]->setEnabled(false);
     }
     AoSair devolve([&] {
-        const bool restaura = m_variante.consultaRestauraEstados;
-        for (int i = 0; i < 2; ++i) {
-            botoes[i]->asWidget()->setEnabled(restaura ? botaoAtivo[i] : true);
-            itens[i]->setEnabled(restaura ? itemAtivo[i] : true);
-        }
+        for (int i = 0; i < 2; ++i)
+            reativaAposConsulta(*botoes[i], *itens[i], botaoAtivo[i], itemAtivo[i]);
     });
     showModal();
 }
@@ -215,8 +223,6 @@ void TDetailGridComum::Altera()
 
 void TDetailGridComum::Grava()
 {
-    if (!m_variante.saidaNosChamadores)
-        ExecutaOnExit();
     GravaNaTransacao();
 }
 
@@ -268,13 +274,13 @@ void TDetailGridComum::ExecutaOnExit()
     // has put it on the offending control, and moving it from there would run that control's
     // exit check again (and raise while this one unwinds). With no control active, focusing
     // runs no exit handler, so this never raises.
+    ui::Control* const volta = controleQueSai(ativo, dbEdit);
     const auto devolveFoco = [&] {
-        ui::Control* volta = m_variante.saidaSoDeDBEdit ? dbEdit : ativo;
         if (!activeControl() && volta && volta->canFocus())
             volta->focus();
     };
     // Leaving the control writes its text to the field, without the handler taken away above.
-    if (!m_variante.saidaSoDeDBEdit || dbEdit)
+    if (volta)
         setActiveControl(nullptr);
     try {
         if (saida)
@@ -357,8 +363,6 @@ void TDetailGridComum::desfazBloqueio()
 
 void TDetailGridComum::B_NovoClick(ui::Component& sender)
 {
-    if (m_variante.saidaNosChamadores)
-        ExecutaOnExit();
     Grava();
     Novo();
     // The derived screen prepares the new row as on its first show.
@@ -368,8 +372,6 @@ void TDetailGridComum::B_NovoClick(ui::Component& sender)
 
 void TDetailGridComum::B_GravaClick(ui::Component&)
 {
-    if (m_variante.saidaNosChamadores)
-        ExecutaOnExit();
     Grava();
     close();
 }
@@ -397,28 +399,12 @@ void TDetailGridComum::Sair1Click(ui::Component&)
 void TDetailGridComum::FormCreate(ui::Component&)
 {
     OnCommit = [](int) {};
-    if (m_variante.primeiroCampoDoDesenho)
-        FirstTabField = activeControl();
-    else
-        SavedObjectsCount = 0;
 }
 
 void TDetailGridComum::FormShow(ui::Component&)
 {
-    if (!FirstTabField)
-        return;
-    if (!m_variante.focoInicialTolerante) {
-        if (FirstTabField->canFocus())
-            FirstTabField->focus();
-        return;
-    }
-    if (!FirstTabField->canFocus()) // enabled included
-        return;
-    try {
+    if (FirstTabField && FirstTabField->canFocus())
         FirstTabField->focus();
-    } catch (...) {
-        // Focusing the first field is a courtesy; the screen opens all the same.
-    }
 }
 
 void TDetailGridComum::FormActivate(ui::Component&)
@@ -440,8 +426,6 @@ void TDetailGridComum::FormClose(ui::Component&, ui::CloseAction& action)
 {
     if (!MainTable || NO_Update || !MainTable->cachedUpdates())
         return;
-    if (m_variante.saidaNosChamadores && editando(*MainTable))
-        ExecutaOnExit();
     if (!MainTable->updatesPending() && !RegistroAlterado(MainTable))
         return;
     switch (ui::Dialogs::confirm(pergunta("IDS_1", PerguntaGravar), ui::MessageButtons::YesNoCancel,

@@ -3,8 +3,10 @@
 // popup menus, the entry points that open the caller's row modally, saving and deleting inside
 // one transaction, the read-only lock for a user without change permission and the
 // unsaved-changes question on close. Screens derive from TF_DetailGrid2 or TF_DetailGrid5,
-// never from this class; the differences between the two are the TVarianteDetailGrid each
-// passes in.
+// never from this class. Each passes in how it looks (TVarianteDetailGrid) and overrides the
+// steps where it behaves differently: where typed text is taken over (ExecutaOnExit), which
+// control that leaves, the question texts, the first field's focus, the buttons after a
+// consultation.
 //
 // The editor owns no data: MainTable is the caller's query (cached updates on, an update
 // object with insert, modify and delete statements), edited in place.
@@ -69,7 +71,8 @@ struct TSavedObject
 };
 using TSavedObjects = std::array<TSavedObject, 513>;
 
-// How one editor base looks and behaves where the two differ.
+// How one editor base looks where the two differ; where they behave differently, the base
+// overrides the handler or step concerned.
 struct TVarianteDetailGrid
 {
     QString legenda;
@@ -81,16 +84,6 @@ struct TVarianteDetailGrid
         false; // Template_Separator1 before B_Novo, Template_Separator2 before B_Sair
     QString dicaNovo, dicaGrava, dicaSair;
     QKeySequence atalhoModifica1;
-    bool traduzBotoes = false;      // the table holds the captions of B_Novo and B_Sair
-    bool perguntasDaTabela = false; // questions read from IDS_0/IDS_1, else fixed Portuguese
-    // ExecutaOnExit runs in B_NovoClick, B_GravaClick and FormClose (while editing) instead of
-    // inside Grava.
-    bool saidaNosChamadores = false;
-    // ExecutaOnExit leaves the active control and gives it the focus back only for a TDBEdit.
-    bool saidaSoDeDBEdit = false;
-    bool consultaRestauraEstados = false; // ConsultaRegistro restores instead of enabling
-    bool focoInicialTolerante = false;    // FormShow ignores a failure to focus FirstTabField
-    bool primeiroCampoDoDesenho = false;  // FormCreate takes FirstTabField from activeControl()
 };
 
 class TDetailGridComum : public ui::Form
@@ -165,6 +158,17 @@ protected:
     void ExcluiComResposta(db::Query& MTable, bool pergunta, int retorno);
     // Post, apply, OnCommit(0) and commit in one transaction.
     void GravaNaTransacao();
+    // The text of a delete (IDS_0) or save (IDS_1) question; the fixed Portuguese text unless a
+    // base reads it from its translation table.
+    virtual QString pergunta(const char* nome, const char* textoFixo) const;
+    // The control ExecutaOnExit leaves and gives the focus back to: the active one, or (a base
+    // that takes over only a data-aware edit's text) null when that is no TDBEdit.
+    virtual ui::Control* controleQueSai(ui::Control* ativo, ui::Control* dbEdit) const;
+    // Grava and Novo after ConsultaRegistro: enabled again, or (a base that keeps them) as they
+    // were before.
+    virtual void reativaAposConsulta(ui::Control& botao, ui::MenuItem& item, bool botaoAntes,
+                                     bool itemAntes);
+    bool editandoMainTable() const;
     // Orders the grid's query by the column (ascending), keeping its filter.
     void OrdenaPelaColuna(ui::GridColumn& coluna);
 
@@ -176,7 +180,6 @@ private:
     // rethrow.
     void aplicaNaTransacao(const std::function<void()>& altera, int operacao,
                            const std::function<void()>& aoFalhar);
-    QString pergunta(const char* nome, const char* textoFixo) const;
     void cancelaEdicao();
     void lePermissoes(); // NO_Insert, NO_Update, NO_Delete from the permission query
     void aplicaBloqueio();

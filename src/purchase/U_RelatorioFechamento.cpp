@@ -11,10 +11,6 @@
 #include "report/render/Renderer.h"
 
 #include <QBuffer>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 
 #include <string_view>
 
@@ -171,27 +167,8 @@ db::Blob documentoPdf(const report::Document& documento)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(1200);
-        writer.setTitle(QString::fromStdString(documento.title));
-        writer.setCreator(QStringLiteral("solcompra"));
-        writer.setPageLayout(QPageLayout(
-            QPageSize(documento.pageSize == report::PageSize::Letter ? QPageSize::Letter
-                                                                     : QPageSize::A4),
-            documento.orientation == report::Orientation::Landscape ? QPageLayout::Landscape
-                                                                    : QPageLayout::Portrait,
-            QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            throw report::ReportError("Não foi possível gerar o relatório em PDF.");
-        for (std::size_t i = 0; i < documento.pages.size(); ++i) {
-            if (i > 0)
-                writer.newPage();
-            report::Renderer::paintPage(painter, documento.pages[i]);
-        }
-        painter.end();
-    }
+    report::Renderer::writePdf(documento, buffer);
+    buffer.close();
     return db::Blob(bytes.begin(), bytes.end());
 }
 
@@ -292,10 +269,11 @@ void RelatorioFechamento::criaRelatorio()
         if (coluna.direita)
             c.setAlignment(report::Alignment::Right);
         c.setDisplayFormat(coluna.formato);
-        // Long names and brands take a second line; numbers and units stay whole on one.
+        // Long names and brands take a second line, and no third that would run into the
+        // stock box below; numbers and units stay whole on one.
         c.setWordWrap(coluna.campo == std::string_view("DESCRICAO_MATERIAL") ||
                       coluna.campo == std::string_view("MARCA"));
-        c.setHeight(8);
+        c.setHeight(6);
     }
     auto& observacao = detalhe.add<report::Memo>("OBSERVACAO", kObservacaoLeft, 1.5, 25, 37);
     observacao.setField("OBSERVACAO");

@@ -3,13 +3,13 @@
 // order, and builders for materials, stock records, movements, last purchases, batches and
 // their requests. The temporary folder (TMPDIR) is a fresh directory of each test.
 
+#include "CompanyLogo.h"
 #include "ErpDatabase.h"
 #include "TempDir.h"
 #include "data/U_Rotinas.h"
 #include "db/Query.h"
 
-#include <QBuffer>
-#include <QImage>
+#include <QSize>
 
 #include <array>
 #include <cstdio>
@@ -80,26 +80,11 @@ protected:
             setenv("TMPDIR", m_tmpdirAnterior.c_str(), 1);
     }
 
-    static db::Blob logoPng()
-    {
-        QImage imagem(60, 20, QImage::Format_RGB32);
-        imagem.fill(Qt::darkBlue);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        imagem.save(&buffer, "PNG");
-        return db::Blob(bytes.begin(), bytes.end());
-    }
-
     void givenBase()
     {
         exec("INSERT INTO korta_fis.empresa (codigo_empresa, razao_social) VALUES "
              "(1, 'METALURGICA EXEMPLO LTDA')");
-        db::Query logo;
-        logo.setDatabaseName("Data_Base");
-        logo.setSql("UPDATE KORTA_FIS.EMPRESA SET LOGOTIPO = :LOGO WHERE CODIGO_EMPRESA = 1");
-        logo.paramByName("LOGO").setAsBlob(logoPng());
-        logo.execSql();
+        testsupport::givenCompanyLogo(1, QSize(60, 20), Qt::darkBlue);
         exec("SELECT \"korta.pkg_korta.set_empresa\"(1)");
         exec("INSERT INTO korta_mat.unidade_medida VALUES ('UN', 'UNIDADE')");
         exec("INSERT INTO korta_mat.familia (codigo_familia, nome) VALUES (1, 'MANUTENCAO')");

@@ -146,9 +146,11 @@ void Renderer::paintPage(QPainter& painter, const Page& page)
     painter.restore();
 }
 
-void Renderer::writePdf(const Document& document, const std::string& path)
+namespace {
+
+// Throws `failure` when the writer cannot start.
+void writePdfTo(QPdfWriter& writer, const Document& document, const std::string& failure)
 {
-    QPdfWriter writer(QString::fromStdString(path));
     writer.setResolution(1200);
     writer.setTitle(QString::fromStdString(document.title));
     writer.setCreator(QStringLiteral("solcompra"));
@@ -157,13 +159,27 @@ void Renderer::writePdf(const Document& document, const std::string& path)
                                      QPageLayout::Millimeter));
     QPainter painter;
     if (!painter.begin(&writer))
-        throw ReportError("Não foi possível gravar o arquivo \"" + path + "\".");
+        throw ReportError(failure);
     for (std::size_t i = 0; i < document.pages.size(); ++i) {
         if (i > 0)
             writer.newPage();
-        paintPage(painter, document.pages[i]);
+        Renderer::paintPage(painter, document.pages[i]);
     }
     painter.end();
+}
+
+} // namespace
+
+void Renderer::writePdf(const Document& document, const std::string& path)
+{
+    QPdfWriter writer(QString::fromStdString(path));
+    writePdfTo(writer, document, "Não foi possível gravar o arquivo \"" + path + "\".");
+}
+
+void Renderer::writePdf(const Document& document, QIODevice& device)
+{
+    QPdfWriter writer(&device);
+    writePdfTo(writer, document, "Não foi possível gerar o relatório em PDF.");
 }
 
 void Renderer::setUpPrinter(QPrinter& printer, PageSize size, Orientation orientation)

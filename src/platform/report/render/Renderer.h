@@ -10,6 +10,7 @@
 
 #include <string>
 
+class QIODevice;
 class QPainter;
 class QPrinter;
 
@@ -25,6 +26,8 @@ public:
     // A document without pages writes one blank page. Throws ReportError when the file
     // cannot be written.
     static void writePdf(const Document& document, const std::string& path);
+    // The same into an open device (a buffer, for a PDF kept in the database).
+    static void writePdf(const Document& document, QIODevice& device);
 
     // Sets the printer to the report's paper, orientation and full-page drawing.
     static void setUpPrinter(QPrinter& printer, PageSize size, Orientation orientation);
