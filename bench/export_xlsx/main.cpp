@@ -1,7 +1,7 @@
 // 100,000 rows of 8 columns exported from a table view's open query: TExportaPlanilha writing
 // an .xlsx file (typed cells, number and date formats, constant-memory mode) against the same
 // rows written as CSV text (display texts, one line per row), the cheapest export a list could
-// offer. Both read the same fetched rows. Prints "xlsx/csv ratio: X.XX" (median times) as its
+// offer. Both read the same fetched rows. Prints "xlsx/csv ratio: X.XX" (best CPU times) as its
 // last line, and the peak growth of resident memory during the xlsx runs.
 
 #include "export/U_ExportaPlanilha.h"
@@ -156,10 +156,11 @@ int main(int argc, char** argv)
     sqlite3_close(handle);
     std::filesystem::remove_all(dir);
 
-    const double xlsx = reporter.medians["BM_Xlsx"];
-    const double csv = reporter.medians["BM_Csv"];
+    // CPU time: the ratio must not depend on what else the machine runs meanwhile.
+    const double xlsx = MedianCollector::of(reporter.bestCpu, "BM_Xlsx");
+    const double csv = MedianCollector::of(reporter.bestCpu, "BM_Csv");
     std::printf("xlsx peak memory growth: %ld KiB\n", g_peakGrowth / 1024);
-    std::printf("xlsx median: %.1f ms, csv median: %.1f ms\n", xlsx, csv);
+    std::printf("xlsx best CPU: %.1f ms, csv best CPU: %.1f ms\n", xlsx, csv);
     std::printf("xlsx/csv ratio: %.2f\n", csv > 0 ? xlsx / csv : 0.0);
     return 0;
 }
