@@ -9,6 +9,8 @@
 #include "ui/grid/DataGrid.h"
 #include "ui/grid/Grid.h"
 #include "ui/grid/TableView.h"
+#include "ui/i18n/LangDispatcher.h"
+#include "ui/i18n/LangTable.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -45,7 +47,6 @@ bool g_exportando = false;
 TF_ProgressoExportacao::TF_ProgressoExportacao(QWidget* owner)
     : ui::Form(owner, "F_ProgressoExportacao", classChainWith({}, "TF_ProgressoExportacao"))
 {
-    setCaption(QStringLiteral("Exportar"));
     setWindowFlag(Qt::WindowCloseButtonHint, true);
     setWindowModality(Qt::ApplicationModal);
     resize(380, 130);
@@ -60,6 +61,21 @@ TF_ProgressoExportacao::TF_ProgressoExportacao(QWidget* owner)
     B_Cancela = new ui::PushButton(this, "B_Cancela", QStringLiteral("&Cancela"));
     B_Cancela->setBounds(292, 92, 76, 26);
     B_Cancela->onClick = [this](ui::Component&) { m_cancelado = true; };
+
+    siLang_F_ProgressoExportacao = new ui::LangTable(this, "siLang_F_ProgressoExportacao");
+    ui::LangTable& t = *siLang_F_ProgressoExportacao;
+    t.addTranslation("B_Cancela", "Caption", QStringLiteral("&Cancela"), QStringLiteral("&Cancela"),
+                     QStringLiteral("&Cancel"));
+    t.addString("IDS_0", QStringLiteral("Exportar"), QStringLiteral("Exportar"),
+                QStringLiteral("Export"));
+    t.addString("IDS_1", QStringLiteral("Exportando para %1"), QStringLiteral("Exportando a %1"),
+                QStringLiteral("Exporting to %1"));
+    t.addString("IDS_2", QStringLiteral("%1 de %2 linhas"), QStringLiteral("%1 de %2 filas"),
+                QStringLiteral("%1 of %2 rows"));
+    t.addString("IDS_3", QStringLiteral("%1 linhas"), QStringLiteral("%1 filas"),
+                QStringLiteral("%1 rows"));
+    t.setDispatcher(ui::LangDispatcher::main());
+    setCaption(t.string("IDS_0"));
     // Closing the window is the same as Cancela; the command closes it when it stops.
     onCloseQuery = [this](ui::Component&, bool& podeFechar) {
         m_cancelado = true;
@@ -69,7 +85,8 @@ TF_ProgressoExportacao::TF_ProgressoExportacao(QWidget* owner)
 
 void TF_ProgressoExportacao::inicia(const QString& arquivo, int total)
 {
-    lblArquivo->setCaption(QStringLiteral("Exportando para %1").arg(QFileInfo(arquivo).fileName()));
+    lblArquivo->setCaption(
+        siLang_F_ProgressoExportacao->string("IDS_1").arg(QFileInfo(arquivo).fileName()));
     setTotal(total);
     atualiza(0);
     show();
@@ -89,9 +106,9 @@ void TF_ProgressoExportacao::atualiza(int linhas)
     if (m_total >= 0) {
         pbProgresso->setValue(std::min(linhas, m_total));
         lblLinhas->setCaption(
-            QStringLiteral("%1 de %2 linhas").arg(milhares(linhas), milhares(m_total)));
+            siLang_F_ProgressoExportacao->string("IDS_2").arg(milhares(linhas), milhares(m_total)));
     } else {
-        lblLinhas->setCaption(QStringLiteral("%1 linhas").arg(milhares(linhas)));
+        lblLinhas->setCaption(siLang_F_ProgressoExportacao->string("IDS_3").arg(milhares(linhas)));
     }
     ui::Application::processMessages();
 }

@@ -22,6 +22,7 @@ class QProgressBar;
 
 namespace ui {
 class Label;
+class LangTable;
 class PushButton;
 } // namespace ui
 
@@ -35,6 +36,7 @@ public:
     ui::Label* lblLinhas;
     QProgressBar* pbProgresso;
     ui::PushButton* B_Cancela;
+    ui::LangTable* siLang_F_ProgressoExportacao;
 
     // Shows the dialog for a file; `total` rows, or -1 while unknown.
     void inicia(const QString& arquivo, int total);
