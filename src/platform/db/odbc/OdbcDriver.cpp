@@ -71,10 +71,14 @@ Wide toWide(std::string_view text)
 // Appends UTF-16 text as UTF-8; an unpaired surrogate becomes U+FFFD.
 void appendUtf8(std::string& out, const SQLWCHAR* text, std::size_t units)
 {
+    // A unit takes at most three bytes (a surrogate pair four, for two units).
+    const std::size_t start = out.size();
+    out.resize(start + 3 * units);
+    char* p = out.data() + start;
     for (std::size_t i = 0; i < units; ++i) {
         char32_t code = text[i];
         if (code < 0x80) {
-            out.push_back(static_cast<char>(code));
+            *p++ = static_cast<char>(code);
             continue;
         }
         if (code >= 0xD800 && code <= 0xDBFF && i + 1 < units && text[i + 1] >= 0xDC00 &&
@@ -85,17 +89,18 @@ void appendUtf8(std::string& out, const SQLWCHAR* text, std::size_t units)
             code = 0xFFFD;
         }
         if (code < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+            *p++ = static_cast<char>(0xC0 | (code >> 6));
         } else if (code < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            *p++ = static_cast<char>(0xE0 | (code >> 12));
+            *p++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
         } else {
-            out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            *p++ = static_cast<char>(0xF0 | (code >> 18));
+            *p++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            *p++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
         }
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        *p++ = static_cast<char>(0x80 | (code & 0x3F));
     }
+    out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 std::string fromWide(const SQLWCHAR* text, std::size_t units)
@@ -408,6 +413,19 @@ public:
     ~OdbcStatement() override { SQLFreeHandle(SQL_HANDLE_STMT, m_stmt); }
 
 private:
+    // A value of the current row: text as UTF-8 in `text`, anything else in `value`.
+    struct Cell
+    {
+        bool isText = false;
+        std::string text;
+        Variant value;
+        void set(Variant v)
+        {
+            isText = false;
+            value = std::move(v);
+        }
+    };
+
     struct Bound
     {
         Variant value;
@@ -575,7 +593,7 @@ private:
             return false;
         verify(rc, "Cannot fetch a row");
         for (std::size_t i = 0; i < m_columns.size(); ++i)
-            m_row[i] = readInPieces(static_cast<SQLUSMALLINT>(i + 1), m_columns[i]);
+            m_row[i].set(readInPieces(static_cast<SQLUSMALLINT>(i + 1), m_columns[i]));
         return true;
     }
 
@@ -591,8 +609,26 @@ private:
             m_blockRow = 0;
         }
         for (std::size_t i = 0; i < m_columns.size(); ++i)
-            m_row[i] = boundValue(static_cast<SQLUSMALLINT>(i + 1), m_columns[i]);
+            readBound(static_cast<SQLUSMALLINT>(i + 1), m_columns[i], m_row[i]);
         return true;
+    }
+
+    // Text goes straight into the cell's buffer, which keeps its capacity from row to row.
+    void readBound(SQLUSMALLINT index, const Column& c, Cell& cell)
+    {
+        const SQLLEN indicator = c.indicators[m_blockRow];
+        const auto units = static_cast<std::size_t>(indicator) / sizeof(SQLWCHAR);
+        if (c.read == Read::Text && indicator >= 0 &&
+            units * sizeof(SQLWCHAR) + sizeof(SQLWCHAR) <= static_cast<std::size_t>(c.width)) {
+            cell.isText = true;
+            cell.text.clear();
+            appendUtf8(cell.text,
+                       reinterpret_cast<const SQLWCHAR*>(
+                           c.data.data() + static_cast<std::size_t>(c.width) * m_blockRow),
+                       units);
+            return;
+        }
+        cell.set(boundValue(index, c));
     }
 
     Variant boundValue(SQLUSMALLINT index, const Column& c)
@@ -729,10 +765,17 @@ private:
     {
         return m_columns.at(static_cast<std::size_t>(index)).info;
     }
-    Variant doValue(int index) const override { return m_row.at(static_cast<std::size_t>(index)); }
+    Variant doValue(int index) const override
+    {
+        const Cell& cell = m_row.at(static_cast<std::size_t>(index));
+        return cell.isText ? Variant(cell.text) : cell.value;
+    }
     std::string_view doText(int index) const override
     {
-        m_text = m_row.at(static_cast<std::size_t>(index)).toText();
+        const Cell& cell = m_row.at(static_cast<std::size_t>(index));
+        if (cell.isText)
+            return cell.text;
+        m_text = cell.value.toText();
         return m_text;
     }
     long long doRowsAffected() const override { return m_changes; }
@@ -742,7 +785,7 @@ private:
     std::vector<std::string> m_markerNames; // name of each '?' in order
     std::vector<Bound> m_values;
     std::vector<Column> m_columns;
-    std::vector<Variant> m_row;
+    std::vector<Cell> m_row;
     std::vector<unsigned char> m_piece;
     mutable std::string m_text;
     bool m_block = false;
