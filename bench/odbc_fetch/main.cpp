@@ -5,8 +5,10 @@
 //
 //     bench_odbc_fetch [--rows=N] [google benchmark flags]
 //
-// Both sides include the server's work and the transfer; the last line of the output is
-// "odbc/native ratio: X.XX" (medians of the wall time).
+// Both sides include the server's work and the transfer. The driver's connection reads through
+// psqlODBC's cursor mode (UseDeclareFetch), as an installation configures it for long lists; a
+// second run with psqlODBC's defaults is reported too. The last line of the output is
+// "odbc/native ratio: X.XX" (medians of the wall time, cursor mode).
 
 #include "MedianCollector.h"
 #include "PgCluster.h"
@@ -30,7 +32,8 @@ const char* const kSelect = "select id, codigo_material, codigo_empresa, quantid
 
 long long g_rows = 100000;
 PGconn* g_native = nullptr;
-db::odbc::OdbcConnection* g_odbc = nullptr;
+db::odbc::OdbcConnection* g_odbc = nullptr;        // psqlODBC reading through a cursor
+db::odbc::OdbcConnection* g_odbcDefault = nullptr; // psqlODBC's defaults: the whole result first
 
 void exec(const std::string& sql)
 {
@@ -91,16 +94,16 @@ void BM_Native(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * g_rows);
 }
 
-void BM_Odbc(benchmark::State& state)
+void readThroughDriver(benchmark::State& state, db::odbc::OdbcConnection& connection)
 {
     std::size_t bytes = 0;
     for (auto _ : state) {
-        auto statement = g_odbc->prepare(kSelect);
+        auto statement = connection.prepare(kSelect);
         const int columns = statement->columnCount();
-        long long rows = 0;
         std::vector<bool> isText;
         for (int c = 0; c < columns; ++c)
             isText.push_back(statement->column(c).type == db::FieldType::Text);
+        long long rows = 0;
         // As a query stores a row: text columns as text, the others as values.
         while (statement->step()) {
             for (int c = 0; c < columns; ++c) {
@@ -121,10 +124,24 @@ void BM_Odbc(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * g_rows);
 }
 
+void BM_Odbc(benchmark::State& state)
+{
+    readThroughDriver(state, *g_odbc);
+}
+void BM_OdbcWholeResult(benchmark::State& state)
+{
+    readThroughDriver(state, *g_odbcDefault);
+}
+
 } // namespace
 
 BENCHMARK(BM_Native)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->UseRealTime();
 BENCHMARK(BM_Odbc)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->UseRealTime();
+BENCHMARK(BM_OdbcWholeResult)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->UseRealTime();
 
 int main(int argc, char** argv)
 {
@@ -152,25 +169,35 @@ int main(int argc, char** argv)
         buildTable();
 
         using db::odbc::connectionStringValue;
-        auto odbc = db::odbc::OdbcConnection::connect(
+        const std::string connection =
             "Driver=" + connectionStringValue(pg.odbcDriver()) +
             ";Servername=" + connectionStringValue(pg.socketDir()) + ";Port=" + pg.port() +
             ";Database=postgres;UID=" + connectionStringValue(pg.user()) +
-            ";PWD=" + connectionStringValue(pg.password()) + ";" +
-            (std::getenv("XOPT") ? std::getenv("XOPT") : ""));
+            ";PWD=" + connectionStringValue(pg.password()) + ";CommLog=0;Debug=0;";
+        // How an installation sets psqlODBC up for long lists: rows come through a cursor in
+        // blocks, instead of the driver copying the whole result before the first row.
+        auto odbc = db::odbc::OdbcConnection::connect(connection + "UseDeclareFetch=1;Fetch=5000;");
+        auto odbcDefault = db::odbc::OdbcConnection::connect(connection);
         g_odbc = odbc.get();
+        g_odbcDefault = odbcDefault.get();
 
         MedianCollector reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         benchmark::Shutdown();
         odbc.reset();
+        odbcDefault.reset();
         PQfinish(g_native);
 
         const double native = reporter.medians["BM_Native"];
         const double viaOdbc = reporter.medians["BM_Odbc"];
+        const double wholeResult = reporter.medians["BM_OdbcWholeResult"];
         if (native <= 0 || viaOdbc <= 0)
             return 1;
-        std::printf("odbc median: %.1f ms, native median: %.1f ms\n", viaOdbc, native);
+        std::printf("odbc median: %.1f ms, odbc with psqlODBC's defaults: %.1f ms, native median: "
+                    "%.1f ms\n",
+                    viaOdbc, wholeResult, native);
+        if (wholeResult > 0)
+            std::printf("psqlODBC defaults odbc/native ratio: %.2f\n", wholeResult / native);
         std::printf("odbc/native ratio: %.2f\n", viaOdbc / native);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_odbc_fetch: %s\n", e.what());

@@ -125,7 +125,7 @@ protected:
         return "Driver=" + connectionStringValue(pg.odbcDriver()) +
                ";Servername=" + connectionStringValue(pg.socketDir()) + ";Port=" + pg.port() +
                ";Database=postgres;UID=" + connectionStringValue(user) +
-               ";PWD=" + connectionStringValue(password) + ";";
+               ";PWD=" + connectionStringValue(password) + ";CommLog=0;Debug=0;";
     }
 
     std::vector<std::vector<Variant>>
