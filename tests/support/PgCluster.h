@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +45,7 @@ public:
     {
         if (m_ownState)
             run("stop", /*mayFail=*/true);
+        removeDriverLogs();
     }
 
 private:
@@ -64,6 +66,22 @@ private:
         m_user = readLine(m_dir + "/user");
         m_password = readLine(m_dir + "/password");
         m_driver = readLine(m_dir + "/driver");
+    }
+
+    // Debian registers psqlODBC with its communication log on: the driver writes a file per
+    // process into the temp folder ("psqlodbc_<program>_<user><pid>.log"), which goes here.
+    static void removeDriverLogs()
+    {
+        const std::string suffix = std::to_string(getpid()) + ".log";
+        std::error_code error;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::filesystem::temp_directory_path(), error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("psqlodbc_", 0) == 0 && name.size() > suffix.size() &&
+                name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+                !std::isdigit(static_cast<unsigned char>(name[name.size() - suffix.size() - 1])))
+                std::filesystem::remove(entry.path(), error);
+        }
     }
 
     static std::string readLine(const std::string& path)

@@ -170,46 +170,6 @@ void check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, const char* context
         raise(type, handle, context, sql, hdbc);
 }
 
-FieldType typeFromSql(SQLSMALLINT type, SQLULEN precision, SQLSMALLINT scale)
-{
-    switch (type) {
-    case SQL_TINYINT:
-    case SQL_SMALLINT:
-    case SQL_INTEGER:
-    case SQL_BIGINT:
-    case SQL_BIT:
-        return FieldType::Integer;
-    // An unconstrained NUMBER may be described with scale 0: only a bounded precision that
-    // fits 64 bits makes an integer column.
-    case SQL_NUMERIC:
-    case SQL_DECIMAL:
-        return scale == 0 && precision > 0 && precision <= 18 ? FieldType::Integer
-                                                              : FieldType::Float;
-    case SQL_REAL:
-    case SQL_FLOAT:
-    case SQL_DOUBLE:
-        return FieldType::Float;
-    case SQL_TYPE_DATE:
-    case SQL_TYPE_TIMESTAMP:
-    case SQL_DATE:
-    case SQL_TIMESTAMP:
-        return FieldType::DateTime;
-    case SQL_BINARY:
-    case SQL_VARBINARY:
-    case SQL_LONGVARBINARY:
-        return FieldType::Blob;
-    case SQL_CHAR:
-    case SQL_VARCHAR:
-    case SQL_LONGVARCHAR:
-    case SQL_WCHAR:
-    case SQL_WVARCHAR:
-    case SQL_WLONGVARCHAR:
-        return FieldType::Text;
-    default:
-        return FieldType::Unknown;
-    }
-}
-
 // An exact number's text as the value that keeps it: an integer when it is whole and fits
 // 64 bits, a float when it has at most 15 significant digits (a double holds those exactly
 // enough to give them back), else the decimal text itself. Drivers write the point as '.',
@@ -298,7 +258,7 @@ enum class Read { Small, Exact, Float, DateTime, Text, Blob };
 
 struct Column
 {
-    ColumnInfo info;
+    ColumnInfo info; // of a type without a field type of its own: Unknown, read as text
     Read read = Read::Text;
     SQLSMALLINT cType = SQL_C_WCHAR;
     // Bytes of one value in a bound row block; 0 when the column is read in pieces.
@@ -323,11 +283,11 @@ Column describeColumn(SQLHSTMT stmt, SQLUSMALLINT index, const std::string& sql)
     Column c;
     c.info.name = fromWide(
         name, std::min<std::size_t>(static_cast<std::size_t>(nameLength), std::size(name) - 1));
-    c.info.type = typeFromSql(type, size, scale);
     switch (type) {
     case SQL_TINYINT:
     case SQL_SMALLINT:
     case SQL_BIT:
+        c.info.type = FieldType::Integer;
         c.read = Read::Small;
         c.cType = SQL_C_SLONG;
         c.width = sizeof(SQLINTEGER);
@@ -338,6 +298,12 @@ Column describeColumn(SQLHSTMT stmt, SQLUSMALLINT index, const std::string& sql)
     case SQL_BIGINT:
     case SQL_NUMERIC:
     case SQL_DECIMAL:
+        // An unconstrained NUMBER may be described with scale 0: only a bounded precision
+        // that fits 64 bits makes an integer column.
+        c.info.type =
+            type == SQL_INTEGER || type == SQL_BIGINT || (scale == 0 && size > 0 && size <= 18)
+                ? FieldType::Integer
+                : FieldType::Float;
         c.read = Read::Exact;
         c.cType = SQL_C_CHAR;
         c.width = kExactWidth;
@@ -345,6 +311,7 @@ Column describeColumn(SQLHSTMT stmt, SQLUSMALLINT index, const std::string& sql)
     case SQL_REAL:
     case SQL_FLOAT:
     case SQL_DOUBLE:
+        c.info.type = FieldType::Float;
         c.read = Read::Float;
         c.cType = SQL_C_DOUBLE;
         c.width = sizeof(double);
@@ -353,6 +320,7 @@ Column describeColumn(SQLHSTMT stmt, SQLUSMALLINT index, const std::string& sql)
     case SQL_TYPE_TIMESTAMP:
     case SQL_DATE:
     case SQL_TIMESTAMP:
+        c.info.type = FieldType::DateTime;
         c.read = Read::DateTime;
         c.cType = SQL_C_TYPE_TIMESTAMP;
         c.width = sizeof(SQL_TIMESTAMP_STRUCT);
@@ -360,22 +328,22 @@ Column describeColumn(SQLHSTMT stmt, SQLUSMALLINT index, const std::string& sql)
     case SQL_BINARY:
     case SQL_VARBINARY:
     case SQL_LONGVARBINARY:
+        c.info.type = FieldType::Blob;
         c.read = Read::Blob;
         c.cType = SQL_C_BINARY;
         break;
     case SQL_CHAR:
     case SQL_VARCHAR:
+    case SQL_LONGVARCHAR:
     case SQL_WCHAR:
     case SQL_WVARCHAR:
-        c.read = Read::Text;
-        c.cType = SQL_C_WCHAR;
+    case SQL_WLONGVARCHAR:
+        c.info.type = FieldType::Text;
         // A character may take two UTF-16 units; the terminator one more.
         if (size > 0 && size <= kLongestBoundText)
             c.width = static_cast<SQLLEN>((2 * size + 1) * sizeof(SQLWCHAR));
         break;
-    default:
-        c.read = Read::Text;
-        c.cType = SQL_C_WCHAR;
+    default: // of a type without a field type of its own: read as text, in pieces
         break;
     }
     return c;
