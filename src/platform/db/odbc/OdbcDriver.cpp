@@ -298,12 +298,11 @@ Column describeColumn(SQLHSTMT stmt, SQLUSMALLINT index, const std::string& sql)
     case SQL_BIGINT:
     case SQL_NUMERIC:
     case SQL_DECIMAL:
-        // An unconstrained NUMBER may be described with scale 0: only a bounded precision
-        // that fits 64 bits makes an integer column.
-        c.info.type =
-            type == SQL_INTEGER || type == SQL_BIGINT || (scale == 0 && size > 0 && size <= 18)
-                ? FieldType::Integer
-                : FieldType::Float;
+        // Without a precision the number is unconstrained: a float column. Values keep their
+        // fraction whatever the description says (see exactValue).
+        c.info.type = type == SQL_INTEGER || type == SQL_BIGINT || (scale == 0 && size > 0)
+                          ? FieldType::Integer
+                          : FieldType::Float;
         c.read = Read::Exact;
         c.cType = SQL_C_CHAR;
         c.width = kExactWidth;

@@ -221,7 +221,7 @@ TEST_P(OdbcDriverTest, ValuesRoundTripThroughParametersAndColumns)
     EXPECT_EQ(count("select length(descricao) from lote where descricao like 'Aplica%'"), 16);
 }
 
-TEST_P(OdbcDriverTest, ExactNumbersKeepEveryDigit)
+TEST_P(OdbcDriverTest, ExactNumbersKeepEveryDigitAndColumnsTheirTypes)
 {
     if (!server())
         GTEST_SKIP() << "SQLite keeps numbers in 64-bit integers and doubles";
@@ -244,6 +244,16 @@ TEST_P(OdbcDriverTest, ExactNumbersKeepEveryDigit)
          "-7777777777777777777777777777777777777777777777777777777777777777777777.5",
          Variant("-7777777777777777777777777777777777777777777777777777777777777777777777.5")},
     };
+    const std::pair<const char*, db::FieldType> types[] = {
+        {"grande", db::FieldType::Integer}, {"valor", db::FieldType::Float},
+        {"livre", db::FieldType::Float},    {"data", db::FieldType::DateTime},
+        {"dia", db::FieldType::DateTime},   {"relatorio", db::FieldType::Blob},
+    };
+    for (const auto& [column, type] : types)
+        EXPECT_EQ(
+            connection->prepare(std::string("select ") + column + " from lote")->column(0).type,
+            type)
+            << column;
     long long id = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
