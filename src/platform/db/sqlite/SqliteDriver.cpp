@@ -420,7 +420,88 @@ void OpenResults::finishAll(const SqliteStatement* writer)
 
 } // namespace
 
+namespace {
+
+// What the connection changes on a handle it adopts, as the host had it: given back at release
+// so the host's session goes on as before.
+struct LentHandle
+{
+    struct Function
+    {
+        std::string name;
+        int arguments;
+        int encoding;
+        bool operator<(const Function& o) const
+        {
+            if (name != o.name)
+                return name < o.name;
+            return arguments != o.arguments ? arguments < o.arguments : encoding < o.encoding;
+        }
+    };
+    int dqsDml = 1;
+    int dqsDdl = 1;
+    int busyTimeout = 0;
+    std::set<Function> functions; // the connection's own functions, added at adoption
+
+    static std::set<Function> appFunctions(sqlite3* db)
+    {
+        std::set<Function> out;
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db,
+                               "SELECT name, narg, enc FROM pragma_function_list WHERE builtin = 0",
+                               -1, &stmt, nullptr) != SQLITE_OK)
+            return out;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const std::string enc = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
+            const int encoding = enc == "utf16le"   ? SQLITE_UTF16LE
+                                 : enc == "utf16be" ? SQLITE_UTF16BE
+                                                    : SQLITE_UTF8;
+            out.insert({reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
+                        sqlite3_column_int(stmt, 1), encoding});
+        }
+        sqlite3_finalize(stmt);
+        return out;
+    }
+
+    static LentHandle found(sqlite3* db)
+    {
+        LentHandle h;
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, -1, &h.dqsDml);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, -1, &h.dqsDdl);
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA busy_timeout", -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            h.busyTimeout = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
+        h.functions = appFunctions(db);
+        return h;
+    }
+
+    // Keeps, of the functions now registered, those the host did not have.
+    void rememberAdded(sqlite3* db)
+    {
+        std::set<Function> added;
+        for (const Function& f : appFunctions(db))
+            if (!functions.count(f))
+                added.insert(f);
+        functions = std::move(added);
+    }
+
+    void giveBack(sqlite3* db) const
+    {
+        for (const Function& f : functions)
+            sqlite3_create_function_v2(db, f.name.c_str(), f.arguments, f.encoding, nullptr,
+                                       nullptr, nullptr, nullptr, nullptr);
+        sqlite3_busy_timeout(db, busyTimeout);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, dqsDml, nullptr);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, dqsDdl, nullptr);
+    }
+};
+
+} // namespace
+
 struct SqliteConnection::Private {
+    std::unique_ptr<LentHandle> lent; // set while a host's handle is adopted
     std::shared_ptr<OpenResults> openResults = std::make_shared<OpenResults>();
     std::set<std::string> routines;
     bool routinesLoaded = false;
@@ -469,7 +550,11 @@ std::unique_ptr<SqliteConnection> SqliteConnection::adopt(sqlite3* handle)
 {
     if (!handle)
         throw DatabaseError("Cannot adopt a null SQLite handle");
-    return std::unique_ptr<SqliteConnection>(new SqliteConnection(handle, false, {}));
+    auto lent = std::make_unique<LentHandle>(LentHandle::found(handle));
+    std::unique_ptr<SqliteConnection> connection(new SqliteConnection(handle, false, {}));
+    lent->rememberAdded(handle);
+    connection->d->lent = std::move(lent);
+    return connection;
 }
 
 std::unique_ptr<SqliteConnection> SqliteConnection::own(sqlite3* handle,
@@ -651,6 +736,10 @@ bool SqliteConnection::doOwnsHandle() const { return m_owned; }
 void* SqliteConnection::doRelease()
 {
     sqlite3* db = m_db;
+    if (db && d->lent) {
+        d->lent->giveBack(db);
+        d->lent.reset();
+    }
     m_db = nullptr;
     m_owned = false;
     return db;
