@@ -12,6 +12,7 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/sqlite/SqliteDriver.h"
+#include "BenchRole.h"
 #include "erpdb.h"
 
 #include "MedianCollector.h"
@@ -181,6 +182,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "erpdb open: %s\n", erpdb_errmsg(nullptr));
         return 1;
     }
+    enableBenchRole(g_session, temp.empty() ? nullptr : "BENCHMARKONLY");
     auto* handle = static_cast<sqlite3*>(erpdb_native(g_session));
     db::sqlite::registerSqliteDriver();
     db::Database base("Data_Base", "SQLITE");

@@ -12,6 +12,7 @@
 
 #include "db/Database.h"
 #include "db/sqlite/SqliteDriver.h"
+#include "BenchRole.h"
 #include "erpdb.h"
 #include "ui/controls/CheckBox.h"
 #include "ui/controls/SpeedButton.h"
@@ -136,6 +137,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "erpdb open: %s\n", erpdb_errmsg(nullptr));
         return 1;
     }
+    enableBenchRole(sessao, temp.empty() ? nullptr : "BENCHMARKONLY");
     g_handle = static_cast<sqlite3*>(erpdb_native(sessao));
 
     int qtArgc = 1;

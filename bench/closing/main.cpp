@@ -16,6 +16,7 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/sqlite/SqliteDriver.h"
+#include "BenchRole.h"
 #include "erpdb.h"
 
 #include <QApplication>
@@ -230,6 +231,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "erpdb open: %s\n", erpdb_errmsg(nullptr));
         return 1;
     }
+    enableBenchRole(g_session, temp.empty() ? nullptr : "BENCHMARKONLY");
     db::sqlite::registerSqliteDriver();
     db::Database base("Data_Base", "SQLITE");
     base.adoptHandle(handle());

@@ -8,6 +8,7 @@
 
 #include "db/Database.h"
 #include "db/sqlite/SqliteDriver.h"
+#include "BenchRole.h"
 #include "erpdb.h"
 
 #include "MedianCollector.h"
@@ -98,6 +99,7 @@ void prepare(Target& t, const std::string& dir, const std::string& translated)
 {
     if (erpdb_open(dir.c_str(), "BENCH", &t.session) != 0)
         fail(std::string("erpdb open: ") + erpdb_errmsg(nullptr));
+    enableBenchRole(t.session, "BENCHMARKONLY");
     t.db = static_cast<sqlite3*>(erpdb_native(t.session));
     if (sqlite3_prepare_v2(t.db, translated.c_str(), -1, &t.insert, nullptr) != SQLITE_OK)
         fail("prepare", t.db);
@@ -160,6 +162,7 @@ int main(int argc, char** argv)
         erpdb_session* s = nullptr;
         if (erpdb_open(checked.c_str(), "BENCH", &s) != 0)
             fail(std::string("erpdb open: ") + erpdb_errmsg(nullptr));
+        enableBenchRole(s, "BENCHMARKONLY");
         const char* rows =
             "INSERT INTO korta_fis.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'EMPRESA');"
             "INSERT INTO korta_mat.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA) "
@@ -193,16 +196,17 @@ int main(int argc, char** argv)
         erpdb_close(s);
     }
     {
-        // The copy without the type triggers is the baseline.
-        erpdb_session* s = nullptr;
-        if (erpdb_open(unchecked.c_str(), "BENCH", &s) != 0)
-            fail(std::string("erpdb open: ") + erpdb_errmsg(nullptr));
-        auto* db = static_cast<sqlite3*>(erpdb_native(s));
+        // The copy without the type triggers is the baseline. No session may change the
+        // schema, so the triggers are dropped in the file itself.
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2((fs::path(unchecked) / "korta_mat.db").c_str(), &db,
+                            SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            fail("open korta_mat.db", db);
         sqlite3_stmt* list = nullptr;
         sqlite3_prepare_v2(
             db,
-            "SELECT 'DROP TRIGGER korta_mat.\"' || name || '\"' FROM "
-            "korta_mat.sqlite_schema WHERE type = 'trigger' AND (name LIKE "
+            "SELECT 'DROP TRIGGER \"' || name || '\"' FROM "
+            "sqlite_schema WHERE type = 'trigger' AND (name LIKE "
             "'%\\_TIPO\\_%' ESCAPE '\\' OR name LIKE '%\\_CONVERTE\\_%' ESCAPE '\\')",
             -1, &list, nullptr);
         std::vector<std::string> drops;
@@ -212,7 +216,7 @@ int main(int argc, char** argv)
         for (const auto& d : drops)
             exec(db, d.c_str());
         std::printf("baseline: %zu type triggers dropped from KORTA_MAT\n", drops.size());
-        erpdb_close(s);
+        sqlite3_close(db);
     }
     prepare(g_checked, checked, translated);
     prepare(g_unchecked, unchecked, translated);

@@ -17,6 +17,7 @@
 #include "db/DatabaseError.h"
 #include "db/Query.h"
 #include "db/sqlite/SqliteDriver.h"
+#include "BenchRole.h"
 #include "erpdb.h"
 #include "ui/core/Application.h"
 #include "ui/dialogs/ScriptedDialogs.h"
@@ -76,6 +77,9 @@ void grava()
     q.fieldByName("CODIGO_GRUPO").setAsInteger(1);
     q.fieldByName("QUANTIDADE").setAsFloat(4);
     q.fieldByName("PREVISAO_ENTREGA").setAsDateTime(db::encodeDate(2099, 12, 31));
+    // The batch holds the material already: the save asks whether to buy it twice; Yes.
+    if (g_dialogos->pendingAnswers() == 0)
+        g_dialogos->answer(ui::mrYes);
     try {
         g_usuario->Grava();
         if (q.state() != db::DataState::Browse)
@@ -181,6 +185,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "erpdb open: %s\n", erpdb_errmsg(nullptr));
         return 1;
     }
+    enableBenchRole(g_session, temp.empty() ? nullptr : "BENCHMARKONLY");
     db::sqlite::registerSqliteDriver();
     int resultado = 0;
     {

@@ -15,6 +15,7 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/sqlite/SqliteDriver.h"
+#include "BenchRole.h"
 #include "erpdb.h"
 
 #include "MedianCollector.h"
@@ -103,6 +104,7 @@ void constroi(Base& b, long escala)
         std::fprintf(stderr, "erpdb open: %s\n", erpdb_errmsg(nullptr));
         std::exit(1);
     }
+    enableBenchRole(b.sessao, senha.c_str());
     db::sqlite::registerSqliteDriver();
     b.database = std::make_unique<db::Database>(b.nome, "SQLITE");
     b.database->adoptHandle(nativo(b));

@@ -3,7 +3,7 @@
 //   erpdb init [--demo | --scale N] [--force] [--today DD/MM/YYYY] [--user NAME]... DIR
 //   erpdb passwd [--role ROLE] DIR
 //   erpdb check DIR [USER]
-//   erpdb sql DIR USER "SQLITE STATEMENT"
+//   erpdb sql [--settings FILE] DIR USER ["SQLITE STATEMENT"]
 //
 // The password of role KORTA_USER is a setting of the installation: it is read from the first
 // line of the file named by --role-password-file, from ERPDB_ROLE_PASSWORD in the settings
@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,16 +29,21 @@ void usage()
 {
     std::fputs(
         "usage:\n"
-        "  erpdb init [--demo | --scale N] [--force] [--today DD/MM/YYYY] [--user NAME]...\n"
+        "  erpdb init [--demo | --scale N] [--force] [--group] [--today DD/MM/YYYY]\n"
+        "             [--user NAME]... [--role-iterations N]\n"
         "             [--settings FILE | --role-password-file FILE] DIR\n"
         "      builds an ERP database in DIR: empty, the demo installation, or the demo plus N\n"
-        "      purchase requests in N/10 batches for benchmarks\n"
+        "      purchase requests in N/10 batches for benchmarks; the folder and files are the\n"
+        "      owner's alone, or with --group its group's too\n"
         "  erpdb passwd [--role ROLE] [--settings FILE | --role-password-file FILE] DIR\n"
         "      replaces the password of role KORTA_USER (or ROLE)\n"
         "  erpdb check DIR [USER]\n"
         "      opens a session and prints what the database holds\n"
-        "  erpdb sql DIR USER \"STATEMENT\"\n"
-        "      runs SQLite statements (not Oracle SQL: see erpsql) in a session, printing rows\n"
+        "  erpdb sql [--settings FILE] DIR USER [\"STATEMENT\"]\n"
+        "      runs SQLite statements (not Oracle SQL: see erpsql) in a session, printing rows;\n"
+        "      without STATEMENT reads them from standard input. The session writes only with\n"
+        "      role KORTA_USER, enabled with ERPDB_ROLE_PASSWORD of --settings or of the\n"
+        "      environment\n"
         "\n"
         "The role password comes from the first line of --role-password-file, from the line\n"
         "ERPDB_ROLE_PASSWORD=... of the --settings file, or from the environment variable\n"
@@ -89,6 +96,14 @@ bool readPassword(const PasswordSource& source, std::string& password)
     return true;
 }
 
+// The engine's message; a refusal of the session's authorizer in Oracle's words.
+const char* errorText(sqlite3* db)
+{
+    if ((sqlite3_extended_errcode(db) & 0xff) == SQLITE_AUTH)
+        return "ORA-01031: insufficient privileges";
+    return sqlite3_errmsg(db);
+}
+
 // DD/MM/YYYY as a day count (30/12/1899 is 0).
 bool parseDay(const std::string& text, double& day)
 {
@@ -127,9 +142,18 @@ int init(int argc, char** argv)
             }
         } else if (arg == "--force") {
             options.flags |= ERPDB_INIT_FORCE;
+        } else if (arg == "--group") {
+            options.flags |= ERPDB_INIT_GROUP;
         } else if (arg == "--today" && i + 1 < argc) {
             if (!parseDay(argv[++i], options.today)) {
                 std::fprintf(stderr, "erpdb: --today wants DD/MM/YYYY, not %s\n", argv[i]);
+                return 2;
+            }
+        } else if (arg == "--role-iterations" && i + 1 < argc) {
+            options.role_password_iterations =
+                static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+            if (options.role_password_iterations < 1) {
+                std::fputs("erpdb: --role-iterations needs a count of at least 1\n", stderr);
                 return 2;
             }
         } else if (arg == "--user" && i + 1 < argc) {
@@ -250,24 +274,85 @@ int check(int argc, char** argv)
     return rc;
 }
 
+// Whether a prepared statement calls ora_set_role, read from its program, not its text.
+bool callsSetRole(sqlite3* db, const char* text, const char* end)
+{
+    sqlite3_stmt* explain = nullptr;
+    const std::string sql = "EXPLAIN " + std::string(text, end);
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &explain, nullptr) != SQLITE_OK)
+        return true; // not known to be harmless
+    bool found = false;
+    while (!found && sqlite3_step(explain) == SQLITE_ROW) {
+        const auto* p4 = reinterpret_cast<const char*>(sqlite3_column_text(explain, 5));
+        found = p4 && sqlite3_strnicmp(p4, "ora_set_role(", 13) == 0;
+    }
+    sqlite3_finalize(explain);
+    return found;
+}
+
 int sql(int argc, char** argv)
 {
-    if (argc != 5) {
+    std::string settings;
+    std::vector<std::string> positional;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--settings" && i + 1 < argc)
+            settings = argv[++i];
+        else if (!arg.empty() && arg[0] == '-') {
+            usage();
+            return 2;
+        } else
+            positional.push_back(arg);
+    }
+    if (positional.size() < 2 || positional.size() > 3) {
         usage();
         return 2;
     }
+    const bool onCommandLine = positional.size() == 3;
+    std::string script;
+    if (onCommandLine) {
+        script = positional[2];
+    } else {
+        script.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    }
     erpdb_session* session = nullptr;
-    if (erpdb_open(argv[2], argv[3], &session) != 0) {
+    if (erpdb_open(positional[0].c_str(), positional[1].c_str(), &session) != 0) {
         std::fprintf(stderr, "erpdb: %s\n", erpdb_errmsg(nullptr));
         return 1;
     }
+    // The role comes from the installation's settings, never from this command line.
+    if ((!settings.empty() || std::getenv("ERPDB_ROLE_PASSWORD")) &&
+        erpdb_enable_installation_role(session, settings.empty() ? nullptr : settings.c_str()) !=
+            0) {
+        std::fprintf(stderr, "erpdb: %s\n", erpdb_errmsg(session));
+        erpdb_close(session);
+        return 1;
+    }
     auto* db = static_cast<sqlite3*>(erpdb_native(session));
-    const char* tail = argv[4];
+    if (onCommandLine) {
+        // Every user of the machine can read a command line.
+        for (const char* tail = script.c_str(); tail && *tail;) {
+            sqlite3_stmt* stmt = nullptr;
+            const char* start = tail;
+            if (sqlite3_prepare_v2(db, start, -1, &stmt, &tail) != SQLITE_OK)
+                break; // reported when it runs
+            const bool setsRole = stmt && callsSetRole(db, start, tail);
+            sqlite3_finalize(stmt);
+            if (setsRole) {
+                std::fputs("erpdb: ora_set_role takes a password, which does not belong on the "
+                           "command line; give the statement on standard input\n",
+                           stderr);
+                erpdb_close(session);
+                return 2;
+            }
+        }
+    }
+    const char* tail = script.c_str();
     int rc = 0;
     while (tail && *tail) {
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v2(db, tail, -1, &stmt, &tail) != SQLITE_OK) {
-            std::fprintf(stderr, "erpdb: %s\n", sqlite3_errmsg(db));
+            std::fprintf(stderr, "erpdb: %s\n", errorText(db));
             rc = 1;
             break;
         }
@@ -290,7 +375,7 @@ int sql(int argc, char** argv)
             std::printf("\n");
         }
         if (step != SQLITE_DONE) {
-            std::fprintf(stderr, "erpdb: %s\n", sqlite3_errmsg(db));
+            std::fprintf(stderr, "erpdb: %s\n", errorText(db));
             rc = 1;
         }
         sqlite3_finalize(stmt);

@@ -50,6 +50,21 @@ void* erpdb_native(erpdb_session* session);
 const char* erpdb_user(const erpdb_session* session);
 
 /*
+ * Enables a role of the session user, as SET ROLE role IDENTIFIED BY password does ("NONE"
+ * disables every role; password may then be NULL). Without role KORTA_USER a session reads the
+ * ERP schemas but writes nothing there (ORA-01031). Returns 0 on success; otherwise the reason,
+ * which never repeats the password, is in erpdb_errmsg(session).
+ */
+int erpdb_set_role(erpdb_session* session, const char* role, const char* password);
+
+/*
+ * Enables role KORTA_USER with the installation's password: the line ERPDB_ROLE_PASSWORD=...
+ * of the settings file, or, when settings_file is NULL, the environment variable
+ * ERPDB_ROLE_PASSWORD. Returns 0 on success; otherwise the reason is in erpdb_errmsg(session).
+ */
+int erpdb_enable_installation_role(erpdb_session* session, const char* settings_file);
+
+/*
  * Runs one or more SQLite statements (not Oracle SQL) on the session, discarding rows.
  * Returns 0 on success; otherwise the engine's message is in erpdb_errmsg(session).
  */
@@ -76,7 +91,9 @@ enum erpdb_content {
 };
 
 enum erpdb_init_flags {
-    ERPDB_INIT_FORCE = 1 /* replace an ERP database that already is in dir */
+    ERPDB_INIT_FORCE = 1, /* replace an ERP database that already is in dir */
+    ERPDB_INIT_GROUP = 2  /* a new dir and the files for the owner's group too (0770/0660);
+                             without it, for the owner alone (0700/0600) */
 };
 
 typedef struct erpdb_init_options
@@ -90,11 +107,14 @@ typedef struct erpdb_init_options
     double today;              /* day count the demo dates are relative to; 0: today */
     const char* const* users;  /* optional NULL-terminated list of database users to create,
                                   each an ERP user of every company with role KORTA_USER */
+    unsigned role_password_iterations; /* PBKDF2 iterations of the role's hash; 0: the current
+                                          default (600,000); test databases choose fewer */
 } erpdb_init_options;
 
 /*
- * Builds a new ERP database in dir (created when missing). Refuses when dir already holds
- * one, unless ERPDB_INIT_FORCE. Returns 0 on success; otherwise the reason is in
+ * Builds a new ERP database in dir (created when missing, owner-only unless ERPDB_INIT_GROUP).
+ * Files are created exclusively, never through a symbolic link; a name of the database already
+ * in dir, a link included, is refused unless ERPDB_INIT_FORCE, which removes it first. Returns 0 on success; otherwise the reason is in
  * erpdb_errmsg(NULL). A database whose build failed is not openable.
  */
 int erpdb_init(const char* dir, const erpdb_init_options* options);

@@ -16,6 +16,9 @@
 namespace erpdb {
 namespace {
 
+// Bytes of a VARCHAR2 in SQL (Oracle's standard MAX_STRING_SIZE).
+constexpr long long kMaxVarchar2 = 4000;
+
 void oraSysdate(Args& a)
 {
     a.resultDate(a.session().statementClock());
@@ -253,6 +256,30 @@ void toDate(Args& a)
     a.resultDate(dates::parse(*a.text(0), model, s.nls, s.clock()));
 }
 
+// A DATE where Oracle wants a text (||, LIKE, UPPER, TO_CHAR without a format): written in the
+// session's date format. The translator calls it where it knows the value is a date.
+void oraDateText(Args& a)
+{
+    if (a.isNull(0))
+        return a.resultNull();
+    if (!a.isNumeric(0))
+        return a.resultValue(a.raw(0));
+    Session& s = a.session();
+    a.resultText(dates::format(*a.date(0), s.nls.dateFormat, s.nls));
+}
+
+// A text compared with a DATE: read in the session's date format (ORA-01861 and kin when it is
+// no such date); a value that is already a date passes.
+void oraTextDate(Args& a)
+{
+    if (a.isNull(0))
+        return a.resultNull();
+    if (a.isNumeric(0))
+        return a.resultValue(a.raw(0));
+    Session& s = a.session();
+    a.resultDate(dates::parse(*a.text(0), s.nls.dateFormat, s.nls, s.clock()));
+}
+
 void toChar(Args& a)
 {
     if (a.isNull(0))
@@ -261,6 +288,9 @@ void toChar(Args& a)
     if (a.count() == 1 || a.isNull(1)) {
         if (a.count() > 1)
             return a.resultNull();
+        // A number is written with the session's decimal character, as Oracle does.
+        if (a.isNumeric(0))
+            return a.resultText(numbers::canonical(*a.number(0), s.nls));
         return a.resultText(a.text(0));
     }
     const std::string model = *a.text(1);
@@ -300,7 +330,11 @@ void padText(Args& a, bool left)
     const std::string padding = a.count() > 2 ? a.text(2).value_or("") : " ";
     if (!s || !width || padding.empty())
         return a.resultNull();
-    a.resultText(text::pad(*s, *width, padding, left));
+    // A VARCHAR2 of SQL holds 4000 bytes: a longer result is refused, not built.
+    const auto out = *width > kMaxVarchar2 ? std::nullopt : text::pad(*s, *width, padding, left);
+    if (*width > kMaxVarchar2 || (out && out->size() > static_cast<std::size_t>(kMaxVarchar2)))
+        throw OraError(910, "specified length too long for its datatype");
+    a.resultText(out);
 }
 
 void rpad(Args& a)
@@ -398,7 +432,10 @@ void initcap(Args& a)
 // CONCAT(a, b): a null operand counts as ''; '' is null.
 void concat(Args& a)
 {
-    a.resultText(a.text(0).value_or("") + a.text(1).value_or(""));
+    const std::string out = a.text(0).value_or("") + a.text(1).value_or("");
+    if (out.size() > static_cast<std::size_t>(kMaxVarchar2))
+        throw OraError(1489, "result of string concatenation is too long");
+    a.resultText(out);
 }
 
 void length(Args& a)
@@ -561,6 +598,8 @@ void registerBuiltins(Session& s)
     define<toDate>(s, "to_date", 1, Volatile);
     define<toDate>(s, "to_date", 2, Volatile);
     define<toChar>(s, "to_char", 1, Pure);
+    define<oraDateText>(s, "ora_date_text", 1, Pure);
+    define<oraTextDate>(s, "ora_text_date", 1, Volatile);
     define<toChar>(s, "to_char", 2, Pure);
     define<toNumber>(s, "to_number", 1, Pure);
     define<toNumber>(s, "to_number", 2, Pure);

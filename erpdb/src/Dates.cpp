@@ -3,6 +3,7 @@
 #include "OraError.h"
 #include "Text.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -268,9 +269,21 @@ long long daysFromCivil(int year, int month, int day)
            kEpochOffset;
 }
 
+// Oracle's dates run from 1 January 4712 BC to 31 December 9999.
+static void checkYearRange(double dayCount)
+{
+    static const double first = static_cast<double>(daysFromCivil(-4712, 1, 1));
+    static const double afterLast = static_cast<double>(daysFromCivil(10000, 1, 1));
+    if (!(dayCount >= first && dayCount < afterLast))
+        throw OraError(1841, "(full) year must be between -4713 and +9999, and not be 0");
+}
+
 DateTime decompose(double dayCount)
 {
-    const long long seconds = std::llround(dayCount * 86400.0);
+    checkYearRange(dayCount);
+    const long long seconds =
+        std::min(std::llround(dayCount * 86400.0),
+                 static_cast<long long>(daysFromCivil(10000, 1, 1)) * 86400 - 1);
     long long days = seconds / 86400;
     long long rest = seconds % 86400;
     if (rest < 0) {
@@ -306,6 +319,9 @@ double addMonths(double dayCount, long long months)
 {
     DateTime dt = decompose(dayCount);
     const bool lastOfMonth = dt.day == daysInMonth(dt.year, dt.month);
+    // More months than the calendar holds cannot land in it (and would overflow below).
+    if (months > 12 * 15000LL || months < -12 * 15000LL)
+        checkYearRange(months > 0 ? HUGE_VAL : -HUGE_VAL);
     long long total = static_cast<long long>(dt.year) * 12 + (dt.month - 1) + months;
     long long year = total >= 0 ? total / 12 : (total - 11) / 12;
     dt.year = static_cast<int>(year);
@@ -313,7 +329,9 @@ double addMonths(double dayCount, long long months)
     const int last = daysInMonth(dt.year, dt.month);
     if (lastOfMonth || dt.day > last)
         dt.day = last;
-    return compose(dt);
+    const double result = compose(dt);
+    checkYearRange(result);
+    return result;
 }
 
 double lastDay(double dayCount)

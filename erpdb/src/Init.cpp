@@ -9,8 +9,13 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace erpdb {
 namespace fs = std::filesystem;
@@ -32,17 +37,36 @@ std::vector<std::string> databaseFiles(const std::string& dir)
     return files;
 }
 
+const char* const kFileSuffixes[] = {"", "-journal", "-wal", "-shm"};
+
+// A name in the folder, also a link (dangling or not): fs::exists would follow it.
+bool present(const std::string& path)
+{
+    std::error_code ec;
+    return fs::symlink_status(path, ec).type() != fs::file_type::not_found;
+}
+
 void removeDatabaseFiles(const std::string& dir)
 {
+    // fs::remove takes a link away, never what it points to.
     for (const auto& f : databaseFiles(dir))
-        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        for (const char* suffix : kFileSuffixes)
             fs::remove(f + suffix);
 }
 
-sqlite3* createFile(const std::string& path)
+// The file is made here, exclusively and without following a link, with its final mode (the
+// engine gives its journals the same); the engine then opens it, again refusing a link.
+sqlite3* createFile(const std::string& path, mode_t mode)
 {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0)
+        throw std::runtime_error("cannot create " + path + ": " + std::strerror(errno));
+    const bool modeSet = ::fchmod(fd, mode) == 0;
+    ::close(fd);
+    if (!modeSet)
+        throw std::runtime_error("cannot set the mode of " + path + ": " + std::strerror(errno));
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) !=
         SQLITE_OK) {
         const std::string message = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);
@@ -50,8 +74,10 @@ sqlite3* createFile(const std::string& path)
     }
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    // A build that does not finish leaves no openable database, so it needs no syncing.
-    sqlite3_exec(db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+    // A build that does not finish leaves no openable database, so it needs no syncing and
+    // no journal file.
+    sqlite3_exec(db, "PRAGMA synchronous = OFF; PRAGMA journal_mode = MEMORY", nullptr, nullptr,
+                 nullptr);
     return db;
 }
 
@@ -280,9 +306,11 @@ void createReferenceTriggers(Session& s)
     execute(s.db(), ddl);
 }
 
-void storeRolePassword(sqlite3* db, const std::string& role, const std::string& password)
+void storeRolePassword(sqlite3* db, const std::string& role, const std::string& password,
+                       unsigned iterations)
 {
-    const RolePasswordHash hash = hashRolePassword(password);
+    const RolePasswordHash hash =
+        hashRolePassword(password, iterations ? iterations : kRolePasswordIterations);
     Statement st = prepareOnce(
         db,
         "INSERT INTO DBA_ROLES (ROLE, PASSWORD_REQUIRED, SALT, PASSWORD_HASH, ITERATIONS) "
@@ -296,10 +324,11 @@ void storeRolePassword(sqlite3* db, const std::string& role, const std::string& 
     st.run();
 }
 
-void createSchemaFiles(const std::string& dir, const std::string& rolePassword)
+void createSchemaFiles(const std::string& dir, const std::string& rolePassword, unsigned iterations,
+                       mode_t mode)
 {
     {
-        Connection main{createFile(mainFile(dir))};
+        Connection main{createFile(mainFile(dir), mode)};
         // One transaction per file: a commit per statement would make building slow.
         execute(main.db, "BEGIN");
         execute(main.db, sqlFile("main.sql"));
@@ -308,7 +337,7 @@ void createSchemaFiles(const std::string& dir, const std::string& rolePassword)
                 "INSERT INTO ALL_USERS (USERNAME, USER_ID) VALUES ('SYS', 0), ('SYSTEM', 5), "
                 "('KORTA', 101), ('KORTA_FIS', 102), ('KORTA_MAT', 103), ('KORTA_RH', 104), "
                 "('KORTA_MAN', 105), ('KORTA_GER', 106)");
-        storeRolePassword(main.db, "KORTA_USER", rolePassword);
+        storeRolePassword(main.db, "KORTA_USER", rolePassword, iterations);
         execute(main.db, "INSERT INTO DBA_ROLE_PRIVS (GRANTEE, GRANTED_ROLE) SELECT USERNAME, "
                          "'KORTA_USER' FROM ALL_USERS WHERE USERNAME LIKE 'KORTA%'");
         // Last: the triggers call functions that only a session has.
@@ -316,14 +345,14 @@ void createSchemaFiles(const std::string& dir, const std::string& rolePassword)
         execute(main.db, "COMMIT");
     }
     for (const char* schema : kSchemas) {
-        Connection db{createFile(schemaFile(dir, schema))};
+        Connection db{createFile(schemaFile(dir, schema), mode)};
         execute(db.db, "BEGIN");
         execute(db.db, sqlFile((std::string(schema) + ".sql").c_str()));
         createForeignKeyTriggers(db.db, text::asciiUpper(schema));
         createColumnTypeTriggers(db.db, text::asciiUpper(schema));
         execute(db.db, "COMMIT");
     }
-    Connection sequences{createFile(sequencesFile(dir))};
+    Connection sequences{createFile(sequencesFile(dir), mode)};
     execute(sequences.db, "BEGIN");
     execute(sequences.db, sqlFile("sequences.sql"));
     execute(sequences.db, "COMMIT");
@@ -336,6 +365,7 @@ void createErpUser(Session& s, const std::string& rawUser)
     const std::string user = text::asciiUpper(rawUser);
     if (!isValidUserName(user))
         throw std::runtime_error("\"" + rawUser + "\" is not a valid database user name");
+    Session::Internal internal(s);
     Statement addUser = s.prepare(
         "INSERT INTO main.ALL_USERS (USERNAME, USER_ID, CREATED) "
         "VALUES (?1, (SELECT max(max(USER_ID), 1000) + 1 FROM main.ALL_USERS), ora_sysdate())");
@@ -367,19 +397,30 @@ void initDatabase(const InitSpec& spec)
         throw std::runtime_error("\"" + spec.dir + "\" exists and is not a directory");
     bool existing = false;
     for (const auto& f : databaseFiles(spec.dir))
-        existing = existing || fs::exists(f);
+        for (const char* suffix : kFileSuffixes)
+            existing = existing || present(f + suffix);
     if (existing && !spec.force)
         throw std::runtime_error("\"" + spec.dir +
                                  "\" already holds an ERP database; use --force to replace it");
-    fs::create_directories(spec.dir);
+    // The owner's alone, or its group's too.
+    const mode_t fileMode = spec.groupShared ? 0660 : 0600;
+    if (!present(spec.dir)) {
+        fs::create_directories(fs::absolute(spec.dir).parent_path());
+        if (::mkdir(spec.dir.c_str(), 0700) != 0 ||
+            ::chmod(spec.dir.c_str(), spec.groupShared ? 0770 : 0700) != 0)
+            throw std::runtime_error("cannot create the directory \"" + spec.dir +
+                                     "\": " + std::strerror(errno));
+    }
     if (existing)
         removeDatabaseFiles(spec.dir);
 
     try {
-        createSchemaFiles(spec.dir, spec.rolePassword);
+        createSchemaFiles(spec.dir, spec.rolePassword, spec.rolePasswordIterations, fileMode);
         Session::Options options;
         options.duringInit = true;
         auto session = Session::open(spec.dir, "KORTA", options);
+        // Building writes the dictionary and the schema: the database's own work.
+        Session::Internal internal(*session);
         if (spec.today != 0)
             session->setFixedClock(spec.today);
         // The build is one transaction: a page cache that holds it all avoids spilling
@@ -426,13 +467,14 @@ void setRolePassword(const std::string& dir, const std::string& role, const std:
         throw std::runtime_error("the new password is empty");
     const std::string name = text::asciiUpper(role);
     auto session = Session::open(dir, "SYS");
+    Session::Internal internal(*session);
     Statement known = session->prepare("SELECT 1 FROM main.DBA_ROLES WHERE ROLE = ?1");
     known.bind(1, name);
     if (!known.step())
         throw std::runtime_error("role \"" + name + "\" does not exist in \"" + dir + "\"");
     execute(session->db(), "BEGIN IMMEDIATE");
     try {
-        storeRolePassword(session->db(), name, password);
+        storeRolePassword(session->db(), name, password, 0);
         execute(session->db(), "COMMIT");
     } catch (...) {
         sqlite3_exec(session->db(), "ROLLBACK", nullptr, nullptr, nullptr);

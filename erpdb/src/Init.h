@@ -14,9 +14,11 @@ struct InitSpec
     enum class Content { Empty, Demo, Scale };
     std::string dir;
     bool force = false;
+    bool groupShared = false; // folder and files for the owner's group too
     Content content = Content::Empty;
     long scaleRequests = 0;
     std::string rolePassword;
+    unsigned rolePasswordIterations = 0; // 0: the current default
     double today = 0; // 0: the clock
     std::vector<std::string> users;
 };

@@ -270,13 +270,15 @@ void oraSetRole(Args& a)
     Session& s = a.session();
     const std::string role = text::asciiUpper(a.text(0).value_or(""));
     if (role == "NONE") {
-        s.enabledRoles.clear();
+        s.setEnabledRoles({});
         return a.resultNull();
     }
     const std::string shown = validName(role) ? role : "?";
     const std::string notGranted = "role '" + shown + "' not granted or does not exist";
     if (!validName(role))
         throw OraError(1924, notGranted);
+    // The roles, grants and hashes are no table SQL may read.
+    Session::Internal internal(s);
     Statement st =
         s.prepare("SELECT r.PASSWORD_REQUIRED, r.SALT, r.PASSWORD_HASH, r.ITERATIONS"
                   "  FROM main.DBA_ROLES r JOIN main.DBA_ROLE_PRIVS p ON p.GRANTED_ROLE = r.ROLE"
@@ -298,7 +300,7 @@ void oraSetRole(Args& a)
         if (!password || !verifyRolePassword(*password, stored))
             throw OraError(1979, "missing or invalid password for role '" + role + "'");
     }
-    s.enabledRoles = {role};
+    s.setEnabledRoles({role});
     a.resultNull();
 }
 

@@ -172,6 +172,23 @@ std::unique_ptr<Session> Session::open(const std::string& dir, const std::string
     // what the trace reports.
     sqlite3_trace_v2(s->m_db, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, &Session::onTrace, s.get());
 
+    // The private tables' base tables answer only to their views and the triggers of the view
+    // and of the table.
+    for (const auto& [schema, view] :
+         {std::pair<const char*, const char*>{"korta", "KORTA_SESSION"},
+          std::pair<const char*, const char*>{"korta_fis", "INCONSISTENCIA_CONTABILIZACAO"}}) {
+        auto& names = s->m_privateAccessors[text::asciiUpper(schema) + "." + view + "_GTT"];
+        names.insert(view);
+        Statement triggers = prepareOnce(s->m_db, std::string("SELECT name FROM ") + schema +
+                                                      ".sqlite_schema WHERE type = 'trigger' "
+                                                      "AND upper(tbl_name) IN (?1, ?1 || '_GTT')");
+        triggers.bind(1, view);
+        while (triggers.step())
+            names.insert(text::asciiUpper(triggers.text(0)));
+    }
+    s->installAuthorizer();
+    Internal internal(*s);
+
     {
         Statement known = s->prepare("SELECT 1 FROM main.ALL_USERS WHERE USERNAME = ?1");
         known.bind(1, user);
@@ -238,6 +255,7 @@ Session::~Session()
 {
     if (m_db && m_sessionId != 0 && sqlite3_get_autocommit(m_db)) {
         // Like a global temporary table, the session's rows end with the session.
+        Internal internal(*this);
         for (const char* sql :
              {"DELETE FROM korta.KORTA_SESSION_GTT WHERE SESSION_ID = ?1",
               "DELETE FROM korta_fis.INCONSISTENCIA_CONTABILIZACAO_GTT WHERE SESSION_ID = ?1"}) {

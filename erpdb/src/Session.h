@@ -80,14 +80,37 @@ public:
     // Package state.
     std::optional<double> currentCompany;
     Nls nls;
-    std::set<std::string> enabledRoles;
     std::vector<PendingInconsistency> pendingInconsistencies;
+
+    // Roles enabled by SET ROLE; without KORTA_USER the session reads the ERP schemas but
+    // writes nothing there.
+    const std::set<std::string>& enabledRoles() const { return m_enabledRoles; }
+    void setEnabledRoles(std::set<std::string> roles);
+
+    // While one lives, the session's own code reaches the dictionary and the private tables'
+    // base tables; SQL of temporary triggers stays under the usual rules.
+    class Internal
+    {
+    public:
+        explicit Internal(Session& s) : m_s(s) { ++m_s.m_internal; }
+        ~Internal() { --m_s.m_internal; }
+        Internal(const Internal&) = delete;
+        Internal& operator=(const Internal&) = delete;
+
+    private:
+        Session& m_s;
+    };
 
 private:
     Session() = default;
     std::string resolveSequence(std::string_view name);
     // Statement start and end, from the connection's trace (sqlite3_trace_v2).
     static int onTrace(unsigned event, void* self, void* statement, void* detail);
+    // SQLite's authorizer: what SQL on the connection may do (Access.cpp).
+    static int authorize(void* self, int action, const char* a, const char* b, const char* db,
+                         const char* accessor);
+    int decide(int action, const char* a, const char* b, const char* db, const char* accessor);
+    void installAuthorizer();
     bool outerStatementRunning();
 
     sqlite3* m_db = nullptr;
@@ -103,6 +126,12 @@ private:
     void* m_outerStatement = nullptr;
     std::optional<double> m_statementClock;
     std::map<double, int> m_statementPermissions;
+    std::set<std::string> m_enabledRoles;
+    int m_internal = 0;
+    // Upper-case names of the temporary triggers and views the session created.
+    std::set<std::string> m_temporaryObjects;
+    // "SCHEMA.TABLE" of a private table's base table: its view and the view's triggers.
+    std::map<std::string, std::set<std::string>> m_privateAccessors;
 };
 
 // Registers every function of the ERP database on the session's connection.

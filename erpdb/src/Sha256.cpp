@@ -116,47 +116,69 @@ Digest sha256(std::string_view data)
     return h.finish();
 }
 
+namespace {
+
+// HMAC with the key absorbed once: the inner and outer hashes after their padded key block,
+// copied for every message. A key longer than a block is hashed once, as HMAC prescribes.
+class KeyedHmac
+{
+public:
+    explicit KeyedHmac(std::string_view key)
+    {
+        std::array<std::uint8_t, 64> block{};
+        if (key.size() > block.size()) {
+            const Digest k = sha256(key);
+            std::memcpy(block.data(), k.data(), k.size());
+        } else {
+            std::memcpy(block.data(), key.data(), key.size());
+        }
+        std::array<std::uint8_t, 64> pad;
+        for (std::size_t i = 0; i < pad.size(); ++i)
+            pad[i] = block[i] ^ 0x36;
+        m_inner.update(pad.data(), pad.size());
+        for (std::size_t i = 0; i < pad.size(); ++i)
+            pad[i] = block[i] ^ 0x5c;
+        m_outer.update(pad.data(), pad.size());
+    }
+
+    Digest operator()(const void* message, std::size_t size) const
+    {
+        Sha256 inner = m_inner;
+        inner.update(message, size);
+        const Digest innerDigest = inner.finish();
+        Sha256 outer = m_outer;
+        outer.update(innerDigest.data(), innerDigest.size());
+        return outer.finish();
+    }
+
+private:
+    Sha256 m_inner;
+    Sha256 m_outer;
+};
+
+} // namespace
+
 Digest hmacSha256(std::string_view key, std::string_view message)
 {
-    std::array<std::uint8_t, 64> block{};
-    if (key.size() > 64) {
-        const Digest k = sha256(key);
-        std::memcpy(block.data(), k.data(), k.size());
-    } else {
-        std::memcpy(block.data(), key.data(), key.size());
-    }
-    std::array<std::uint8_t, 64> inner;
-    std::array<std::uint8_t, 64> outer;
-    for (int i = 0; i < 64; ++i) {
-        inner[i] = block[i] ^ 0x36;
-        outer[i] = block[i] ^ 0x5c;
-    }
-    Sha256 hi;
-    hi.update(inner.data(), inner.size());
-    hi.update(message.data(), message.size());
-    const Digest innerDigest = hi.finish();
-    Sha256 ho;
-    ho.update(outer.data(), outer.size());
-    ho.update(innerDigest.data(), innerDigest.size());
-    return ho.finish();
+    return KeyedHmac(key)(message.data(), message.size());
 }
 
 std::vector<std::uint8_t> pbkdf2Sha256(std::string_view password,
                                        const std::vector<std::uint8_t>& salt, unsigned iterations,
                                        std::size_t length)
 {
+    const KeyedHmac prf(password);
     std::vector<std::uint8_t> out;
     for (std::uint32_t blockIndex = 1; out.size() < length; ++blockIndex) {
-        std::string message(salt.begin(), salt.end());
-        message.push_back(static_cast<char>(blockIndex >> 24));
-        message.push_back(static_cast<char>(blockIndex >> 16));
-        message.push_back(static_cast<char>(blockIndex >> 8));
-        message.push_back(static_cast<char>(blockIndex));
-        Digest u = hmacSha256(password, message);
+        std::vector<std::uint8_t> message(salt);
+        message.push_back(static_cast<std::uint8_t>(blockIndex >> 24));
+        message.push_back(static_cast<std::uint8_t>(blockIndex >> 16));
+        message.push_back(static_cast<std::uint8_t>(blockIndex >> 8));
+        message.push_back(static_cast<std::uint8_t>(blockIndex));
+        Digest u = prf(message.data(), message.size());
         Digest t = u;
         for (unsigned i = 1; i < iterations; ++i) {
-            u = hmacSha256(password,
-                           std::string_view(reinterpret_cast<const char*>(u.data()), u.size()));
+            u = prf(u.data(), u.size());
             for (std::size_t k = 0; k < t.size(); ++k)
                 t[k] ^= u[k];
         }

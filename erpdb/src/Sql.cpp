@@ -1,6 +1,15 @@
 #include "Sql.h"
 
+#include "OraError.h"
+
 namespace erpdb {
+
+std::string engineMessage(sqlite3* db)
+{
+    if ((sqlite3_extended_errcode(db) & 0xff) == SQLITE_AUTH)
+        return OraError(1031, "insufficient privileges").what();
+    return sqlite3_errmsg(db);
+}
 
 Value Value::fromSqlite(sqlite3_value* v)
 {
@@ -80,7 +89,7 @@ namespace {
 void check(sqlite3* db, int rc)
 {
     if (rc != SQLITE_OK)
-        throw SqlError(sqlite3_errmsg(db));
+        throw SqlError(engineMessage(db));
 }
 } // namespace
 
@@ -134,7 +143,7 @@ bool Statement::step()
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    const std::string message = sqlite3_errmsg(m_db);
+    const std::string message = engineMessage(m_db);
     sqlite3_reset(m_stmt);
     throw SqlError(message);
 }
@@ -199,7 +208,7 @@ Statement StatementCache::prepare(std::string_view sql)
                                       keep ? SQLITE_PREPARE_PERSISTENT : 0, &stmt, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt);
-        throw SqlError(sqlite3_errmsg(m_db));
+        throw SqlError(engineMessage(m_db));
     }
     if (keep) {
         m_statements.emplace(key, stmt);
@@ -212,7 +221,10 @@ void execute(sqlite3* db, const std::string& sql)
 {
     char* error = nullptr;
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-        std::string message = error ? error : sqlite3_errmsg(db);
+        std::string message = (sqlite3_extended_errcode(db) & 0xff) == SQLITE_AUTH
+                                  ? engineMessage(db)
+                              : error ? error
+                                      : sqlite3_errmsg(db);
         sqlite3_free(error);
         throw SqlError(message);
     }
@@ -224,7 +236,7 @@ Statement prepareOnce(sqlite3* db, std::string_view sql)
     if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) !=
         SQLITE_OK) {
         sqlite3_finalize(stmt);
-        throw SqlError(sqlite3_errmsg(db));
+        throw SqlError(engineMessage(db));
     }
     return Statement(db, stmt, false);
 }

@@ -101,6 +101,9 @@ private:
     std::unordered_map<std::string, sqlite3_stmt*> m_statements;
 };
 
+// The connection's last error; a statement the authorizer refused is Oracle's ORA-01031.
+std::string engineMessage(sqlite3* db);
+
 // Runs one or more statements without results; throws SqlError with the engine's message.
 void execute(sqlite3* db, const std::string& sql);
 

@@ -41,6 +41,9 @@ std::optional<long long> Args::integer(int i) const
     const auto n = number(i);
     if (!n)
         return std::nullopt;
+    // Beyond a 64-bit integer the conversion would be undefined.
+    if (!(std::fabs(*n) < 9.2e18))
+        throw OraError(1426, "numeric overflow");
     return static_cast<long long>(std::trunc(*n));
 }
 

@@ -4,6 +4,7 @@
 
 #include "Init.h"
 #include "Session.h"
+#include "Settings.h"
 
 #include <sqlite3.h>
 
@@ -74,12 +75,57 @@ int erpdb_exec(erpdb_session* session, const char* sqlite_sql)
     char* message = nullptr;
     const int rc = sqlite3_exec(session->session->db(), sqlite_sql, nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
-        session->error = message ? message : sqlite3_errmsg(session->session->db());
+        session->error = (rc & 0xff) == SQLITE_AUTH || !message
+                             ? erpdb::engineMessage(session->session->db())
+                             : message;
         sqlite3_free(message);
         return rc;
     }
     session->error.clear();
     return 0;
+}
+
+int erpdb_set_role(erpdb_session* session, const char* role, const char* password)
+{
+    if (!session)
+        return fail("erpdb_set_role: no session");
+    if (!role) {
+        session->error = "erpdb_set_role: no role";
+        return 1;
+    }
+    try {
+        erpdb::Statement st =
+            erpdb::prepareOnce(session->session->db(), "SELECT ora_set_role(?1, ?2)");
+        st.bind(1, role);
+        if (password)
+            st.bind(2, password);
+        st.run();
+        session->error.clear();
+        return 0;
+    } catch (const std::exception& e) {
+        session->error = e.what();
+        return 1;
+    }
+}
+
+int erpdb_enable_installation_role(erpdb_session* session, const char* settings_file)
+{
+    if (!session)
+        return fail("erpdb_enable_installation_role: no session");
+    try {
+        const auto password = erpdb::installationRolePassword(settings_file ? settings_file : "");
+        if (!password) {
+            session->error = settings_file ? std::string("the settings file ") + settings_file +
+                                                 " sets no ERPDB_ROLE_PASSWORD"
+                                           : "the installation's role password is not set "
+                                             "(ERPDB_ROLE_PASSWORD)";
+            return 1;
+        }
+        return erpdb_set_role(session, "KORTA_USER", password->c_str());
+    } catch (const std::exception& e) {
+        session->error = e.what();
+        return 1;
+    }
 }
 
 const char* erpdb_errmsg(const erpdb_session* session)
@@ -106,6 +152,7 @@ int erpdb_init(const char* dir, const erpdb_init_options* options)
     erpdb::InitSpec spec;
     spec.dir = dir;
     spec.force = (options->flags & ERPDB_INIT_FORCE) != 0;
+    spec.groupShared = (options->flags & ERPDB_INIT_GROUP) != 0;
     switch (options->content) {
     case ERPDB_CONTENT_EMPTY:
         spec.content = erpdb::InitSpec::Content::Empty;
@@ -122,6 +169,7 @@ int erpdb_init(const char* dir, const erpdb_init_options* options)
     spec.scaleRequests = options->scale_requests;
     spec.rolePassword = options->role_password ? options->role_password : "";
     spec.today = options->today;
+    spec.rolePasswordIterations = options->role_password_iterations;
     if (options->users)
         for (const char* const* u = options->users; *u; ++u)
             spec.users.emplace_back(*u);

@@ -6,6 +6,8 @@
 // B_Localiza clears the active control, so the focused editor hands its text to its field;
 // derived screens override B_LocalizaClick, call this one first and then requery. b_detalhe
 // and b_imprime carry no command here (the screen binds or hides them); b_grafico is hidden.
+// b_exporta (and its popup item Exporta1, Ctrl+E) writes the visible columns and rows of the
+// first grid the screen shows to an .xlsx file the user picks.
 // CliqueTitulo orders the grid's query by the clicked column, appending the WHERE marker line
 // only when the statement had no ORDER BY marker line. PrintDialog1 is there for screens that
 // print.
@@ -16,6 +18,7 @@ namespace ui {
 class DataGrid;
 class GridColumn;
 class PrintDialog;
+class MenuItem;
 class ToolSeparator;
 } // namespace ui
 
@@ -30,10 +33,14 @@ public:
     ui::SpeedButton* B_Localiza;
     ui::SpeedButton* b_detalhe;
     ui::SpeedButton* b_imprime;
+    ui::SpeedButton* b_exporta;
     ui::SpeedButton* b_grafico;
+    ui::MenuItem* Exporta1;
     ui::PrintDialog* PrintDialog1;
 
     virtual void B_LocalizaClick(ui::Component& sender);
+    virtual void b_exportaClick(ui::Component& sender);
+    virtual void Exporta1Click(ui::Component& sender);
     // The hourglass shows meanwhile and goes on every path; a failing open propagates.
     virtual void CliqueTitulo(ui::DataGrid& sender, ui::GridColumn& Column);
 };

@@ -7,6 +7,7 @@
 #include "U_FiltroGlobal2.h"
 #include "U_Permissoes.h"
 #include "data/U_AoSair.h"
+#include "export/U_DialogoExportacao.h"
 #include "reports/U_Listagem5.h"
 
 #include "ui/core/Application.h"
@@ -115,6 +116,8 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget* owner, std::string name, std::vector<std::
                               QStringLiteral("Filtra os dados"));
     B_Print = CriaBotaoBarra(*ToolBar1, "B_Print", QStringLiteral("&Imprime"),
                              QStringLiteral("Imprime relatório de conferência"));
+    B_Exporta = CriaBotaoBarra(*ToolBar1, "B_Exporta", QStringLiteral("E&xportar"),
+                               QStringLiteral("Exporta os dados da lista para uma planilha"));
     Template_Separator3 = CriaSeparadorBarra(*ToolBar1, "Template_Separator3", Sep::Divider);
     B_Sair = CriaBotaoBarra(*ToolBar1, "B_Sair", QStringLiteral("&Sair"),
                             QStringLiteral("Fechar a janela"));
@@ -132,6 +135,8 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget* owner, std::string name, std::vector<std::
                                QKeySequence(Qt::CTRL | Qt::Key_F));
     Imprime1 = new ui::MenuItem(PopupMenu1, "Imprime1", QStringLiteral("&Imprime"),
                                 QKeySequence(Qt::CTRL | Qt::Key_P));
+    Exporta1 = new ui::MenuItem(PopupMenu1, "Exporta1", QStringLiteral("E&xportar"),
+                                QKeySequence(Qt::CTRL | Qt::Key_E));
     N2 = new ui::MenuItem(PopupMenu1, "N2", QStringLiteral("-"));
     Sair1 = new ui::MenuItem(PopupMenu1, "Sair1", QStringLiteral("&Sair"),
                              QKeySequence(Qt::ALT | Qt::Key_F4));
@@ -152,6 +157,7 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget* owner, std::string name, std::vector<std::
     addTexts(t, {"B_Localiza"}, caption, "&Localiza", "En&contra", "&Find");
     addTexts(t, {"B_Filtro", "Filtro1"}, caption, "&Filtro", "&Filtro", "&Filter");
     addTexts(t, {"B_Print", "Imprime1"}, caption, "&Imprime", "&Imprime", "&Print");
+    addTexts(t, {"B_Exporta", "Exporta1"}, caption, "E&xportar", "E&xportar", "Expor&t");
     addTexts(t, {"B_Sair", "Sair1"}, caption, "&Sair", "&Salir", "E&xit");
     t.addString("IDS_0", QStringLiteral("Listagem "), QStringLiteral("Listado"),
                 QStringLiteral("Report"));
@@ -177,6 +183,7 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget* owner, std::string name, std::vector<std::
     B_Localiza->onClick = [this](ui::Component& s) { B_LocalizaClick(s); };
     B_Filtro->onClick = [this](ui::Component& s) { B_FiltroClick(s); };
     B_Print->onClick = [this](ui::Component& s) { B_PrintClick(s); };
+    B_Exporta->onClick = [this](ui::Component& s) { B_ExportaClick(s); };
     B_Sair->onClick = [this](ui::Component& s) { B_SairClick(s); };
     // Each item follows its button's enabled state and runs its handler, which clicks the
     // button.
@@ -185,6 +192,7 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget* owner, std::string name, std::vector<std::
     new ui::ToolAction(*B_Exclui, *Exclui1, [this](ui::Component& s) { Exclui1Click(s); });
     new ui::ToolAction(*B_Filtro, *Filtro1, [this](ui::Component& s) { Filtro1Click(s); });
     new ui::ToolAction(*B_Print, *Imprime1, [this](ui::Component& s) { Imprime1Click(s); });
+    new ui::ToolAction(*B_Exporta, *Exporta1, [this](ui::Component& s) { Exporta1Click(s); });
     new ui::ToolAction(*B_Sair, *Sair1, [this](ui::Component& s) { Sair1Click(s); });
     MainTable.afterOpen = [this](db::Query& q) { MainTableAfterOpen(q); };
     MainTable.afterPost = [this](db::Query& q) { MainTableAfterPost(q); };
@@ -263,6 +271,18 @@ void TF_EntryGrid5::B_PrintClick(ui::Component&)
     listagem.preview();
 }
 
+void TF_EntryGrid5::B_ExportaClick(ui::Component&)
+{
+    if (Grid)
+        ExportaParaPlanilha(*this, FonteDaGrade(*Grid));
+    else if (cxGridTV)
+        ExportaParaPlanilha(*this, FonteDaGrade(*cxGridTV));
+    else if (cxGridBandTV)
+        ExportaParaPlanilha(*this, FonteDaGrade(*cxGridBandTV));
+    else
+        ExportaParaPlanilha(*this, FonteDaTela(*this));
+}
+
 void TF_EntryGrid5::B_SairClick(ui::Component&)
 {
     close();
@@ -291,6 +311,11 @@ void TF_EntryGrid5::Filtro1Click(ui::Component&)
 void TF_EntryGrid5::Imprime1Click(ui::Component&)
 {
     B_Print->click();
+}
+
+void TF_EntryGrid5::Exporta1Click(ui::Component&)
+{
+    B_Exporta->click();
 }
 
 void TF_EntryGrid5::Sair1Click(ui::Component&)
@@ -324,6 +349,8 @@ void TF_EntryGrid5::Ativa_Desativa_Botoes()
         B_Exclui->setEnabled(linhas);
     if (!B_Print->isHidden())
         B_Print->setEnabled(linhas);
+    if (!B_Exporta->isHidden())
+        B_Exporta->setEnabled(linhas);
 }
 
 void TF_EntryGrid5::CliqueTitulo(ui::DataGrid& sender, ui::GridColumn& Column)

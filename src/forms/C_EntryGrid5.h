@@ -23,11 +23,11 @@
 // (TDBGrid the only class that keeps Enter) only sees keys that reach the form itself.
 //
 // Buttons (Ativa_Desativa_Botoes, after every open, post and delete of MainTable): B_Novo is
-// enabled exactly when the user may insert; with rows, B_Altera and B_Print are enabled and
-// B_Exclui too when the user may delete (else left as it is, and the show disables it for a
-// user who may not); without rows the three are disabled; a hidden one is never touched. The menu
-// items follow their buttons. The change permission does not disable B_Altera: the editor shows the
-// row read-only.
+// enabled exactly when the user may insert; with rows, B_Altera, B_Print and B_Exporta are
+// enabled and B_Exclui too when the user may delete (else left as it is, and the show disables
+// it for a user who may not); without rows the four are disabled; a hidden one is never
+// touched. The menu items follow their buttons. The change permission does not disable
+// B_Altera: the editor shows the row read-only.
 //
 // Filtering: Q_Criterio_Filtro2 keeps the criteria last confirmed in TF_FiltroGlobal2 as
 // cached rows that never reach the database (Upd_Criterio holds only comments). It is opened
@@ -82,6 +82,7 @@ public:
     ui::SpeedButton* B_Pesquisa_Principal;
     ui::SpeedButton* B_Filtro;
     ui::SpeedButton* B_Print;
+    ui::SpeedButton* B_Exporta;
     ui::ToolSeparator* Template_Separator3;
     ui::SpeedButton* B_Sair;
 
@@ -92,6 +93,7 @@ public:
     ui::MenuItem* N1;
     ui::MenuItem* Filtro1;
     ui::MenuItem* Imprime1;
+    ui::MenuItem* Exporta1;
     ui::MenuItem* N2;
     ui::MenuItem* Sair1;
 
@@ -103,7 +105,8 @@ public:
 
     ui::LangTable* siLang() const { return siLang_F_EntryGrid5; }
 
-    // What Imprime lists: the first of the three that is set.
+    // What Imprime lists and Exporta writes: the first of the three that is set (Exporta falls
+    // back on the first grid the screen shows).
     ui::DataGrid* Grid = nullptr;
     ui::TableView* cxGridTV = nullptr;
     ui::BandedTableView* cxGridBandTV = nullptr;
@@ -119,6 +122,8 @@ public:
     virtual void B_LocalizaClick(ui::Component& sender);
     virtual void B_FiltroClick(ui::Component& sender);
     virtual void B_PrintClick(ui::Component& sender);
+    // The grid's visible columns and rows, in their order, to an .xlsx file the user picks.
+    virtual void B_ExportaClick(ui::Component& sender);
     virtual void B_SairClick(ui::Component& sender);
 
     virtual void Novo1Click(ui::Component& sender);
@@ -126,6 +131,7 @@ public:
     virtual void Exclui1Click(ui::Component& sender);
     virtual void Filtro1Click(ui::Component& sender);
     virtual void Imprime1Click(ui::Component& sender);
+    virtual void Exporta1Click(ui::Component& sender);
     virtual void Sair1Click(ui::Component& sender);
 
     virtual void MainTableAfterOpen(db::Query& dataSet);

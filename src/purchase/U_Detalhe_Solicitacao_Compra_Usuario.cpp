@@ -1,6 +1,9 @@
 #include "U_Detalhe_Solicitacao_Compra_Usuario.h"
 
 #include "U_ArquivoTemporario.h"
+#include "U_CompraDuplicada.h"
+#include "U_GraficoConsumo.h"
+#include "U_PainelAlcada.h"
 #include "U_PainelEstoqueSql.h"
 #include "U_SolicitacoesPendentes.h"
 
@@ -59,6 +62,12 @@ constexpr int TamanhoObservacao = 1024;
 constexpr int TamanhoUsoInterno = 250;
 constexpr int TamanhoMarca = 60;
 constexpr int DigitosInteirosQuantidade = 11; // NUMBER(15,4)
+
+// The side column beside the fields and the stock panel: approval rule above, chart below.
+constexpr int LarguraTela = 1030;
+constexpr int ColunaLateralX = 706;
+constexpr int ColunaLateralLargura = 308;
+constexpr int AlturaAlcada = 200;
 
 // A statement used and released inside one routine.
 class Consulta
@@ -147,6 +156,17 @@ std::optional<db::Variant> empenhoConfiguradoNoGrupo(const db::Variant& familia,
     if (c->isEmpty())
         return std::nullopt;
     return c->fieldByName("CODIGO_OBJETO_CUSTO").value();
+}
+
+// The material's lead time in days (Q_Lead_Time); 0 when it has none.
+double leadTimeDoMaterial(long long material)
+{
+    Consulta dias{"SELECT /*PRG #1598*/ NVL(LEAD_TIME,0) LEAD_TIME FROM KORTA_MAT.MATERIAL",
+                  " WHERE CODIGO_MATERIAL = :material"};
+    dias->setName("Q_Lead_Time");
+    dias->paramByName("material").setAsInteger(material);
+    dias->open();
+    return dias->isEmpty() ? 0 : dias->field(0).asFloat();
 }
 
 // The panel's numbers: "###,##0.00" with the workstation's separators.
@@ -265,7 +285,7 @@ TF_Detalhe_Solicitacao_Compra_Usuario::TF_Detalhe_Solicitacao_Compra_Usuario(QWi
                      {"TF_Detalhe_Solicitacao_Compra_Usuario"})
 {
     setCaption(QStringLiteral("Detalhe Solicitação de Compra"));
-    resize(720, 660);
+    resize(LarguraTela, 660);
 
     auto rotulo = [](QWidget* pai, std::string nome, const QString& texto, int x, int y) {
         auto* l = new ui::Label(pai, std::move(nome), texto);
@@ -413,22 +433,43 @@ TF_Detalhe_Solicitacao_Compra_Usuario::TF_Detalhe_Solicitacao_Compra_Usuario(QWi
         v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return v;
     };
-    stEstoqueInicial = valor("stEstoqueInicial", "lblAtual", QStringLiteral("Atual"), 6, 32);
-    stEstoqueMinimo = valor("stEstoqueMinimo", "lblMinimo", QStringLiteral("Mínimo"), 6, 54);
-    stEstoqueMaximo = valor("stEstoqueMaximo", "lblMaximo", QStringLiteral("Máximo"), 6, 76);
-    stConsumoAtual = valor("stConsumoAtual", "lblMesAtual", QStringLiteral("Mês atual"), 235, 32);
+    stEstoqueInicial = valor("stEstoqueInicial", "lblAtual", QStringLiteral("Atual"), 6, 30);
+    stEstoqueMinimo = valor("stEstoqueMinimo", "lblMinimo", QStringLiteral("Mínimo"), 6, 50);
+    stEstoqueMaximo = valor("stEstoqueMaximo", "lblMaximo", QStringLiteral("Máximo"), 6, 70);
+    stConsumoAtual = valor("stConsumoAtual", "lblMesAtual", QStringLiteral("Mês atual"), 235, 30);
     stConsumoAnterior =
-        valor("stConsumoAnterior", "lblMesAnterior", QStringLiteral("Mês anterior"), 235, 54);
+        valor("stConsumoAnterior", "lblMesAnterior", QStringLiteral("Mês anterior"), 235, 50);
     stConsumoTrimestral =
-        valor("stConsumoTrimestral", "lblConsumoMedio", QStringLiteral("Consumo Médio"), 235, 76);
+        valor("stConsumoTrimestral", "lblConsumoMedio", QStringLiteral("Consumo Médio"), 235, 70);
     stSolicitacoesPendentes = valor("stSolicitacoesPendentes", "lblSolicitacoesPendentes",
-                                    QStringLiteral("Solicitações Pendentes"), 464, 32);
-    B_SolicitacoesPendentes = botao(GrupoEstoque, "B_SolicitacoesPendentes", 662, 30);
+                                    QStringLiteral("Solicitações Pendentes"), 464, 30);
+    B_SolicitacoesPendentes = botao(GrupoEstoque, "B_SolicitacoesPendentes", 662, 28);
     B_SolicitacoesPendentes->setToolTip(QStringLiteral("Solicitações Pendentes"));
     stOrdensPendentes = valor("stOrdensPendentes", "lblOrdensPendentes",
-                              QStringLiteral("Ordens Pendentes"), 464, 54);
+                              QStringLiteral("Ordens Pendentes"), 464, 50);
     stPrecoUltimaCompra = valor("stPrecoUltimaCompra", "lblPrecoUltimaCompra",
-                                QStringLiteral("Preço da última compra"), 464, 76);
+                                QStringLiteral("Preço da última compra"), 464, 70);
+    lblSugerido = rotulo(GrupoEstoque, "lblSugerido", QStringLiteral("Sugerido"), 6, 90);
+    lblSugerido->setBounds(6, 90, 130, 18);
+    stSugerido = new ui::Label(GrupoEstoque, "stSugerido", QStringLiteral("0.00"));
+    stSugerido->setBounds(138, 90, 80, 18);
+    stSugerido->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    {
+        QFont negrito = stSugerido->font();
+        negrito.setBold(true);
+        stSugerido->setFont(negrito);
+        lblSugerido->setFont(negrito);
+    }
+    B_UsaSugerido = new ui::SpeedButton(GrupoEstoque, "B_UsaSugerido", QStringLiteral("Usar"));
+    B_UsaSugerido->setBounds(224, 89, 44, 20);
+    B_UsaSugerido->setToolTip(QStringLiteral("Usa a quantidade sugerida na solicitação"));
+    // Four rows of figures, closer together, so the panel still fits the screen's height.
+    GrupoEstoque->setBounds(8, 404, 690, 112);
+
+    GrupoAlcada = new TPainelAlcada(g, "GrupoAlcada", dsSolicitacaoCompra);
+    GrupoAlcada->setBounds(ColunaLateralX, 4, ColunaLateralLargura, AlturaAlcada);
+    connect(GrupoAlcada, &TPainelAlcada::visibilidadeMudou, this, [this] { posicionaLateral(); });
+    GraficoConsumo = new TGraficoConsumo(g);
 
     PanelAnexos = new ui::Panel(TabAnexos, "PanelAnexos");
     PanelAnexos->setAlign(ui::Align::Right);
@@ -596,6 +637,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::ligaEventos()
     liga(SpeedButton4->onClick, &Self::SpeedButton4Click);
     liga(AdrockDBRadioGroup1->onClick, &Self::AdrockDBRadioGroup1Click);
     liga(B_SolicitacoesPendentes->onClick, &Self::B_SolicitacoesPendentesClick);
+    liga(B_UsaSugerido->onClick, &Self::B_UsaSugeridoClick);
     liga(B_AdicionaAnexo->onClick, &Self::B_AdicionaAnexoClick);
     liga(B_ExcluiAnexo->onClick, &Self::B_ExcluiAnexoClick);
     liga(B_VisualizaAnexo->onClick, &Self::B_VisualizaAnexoClick);
@@ -748,6 +790,9 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::FormShow(ui::Component& sender)
 
     dsSolicitacaoCompra.setDataSet(&q);
     PageControl1->setActivePageIndex(0);
+    GraficoConsumo->esquece();
+    m_materialLeadTime = 0;
+    GrupoAlcada->abre(vOrigem == "L");
 
     auto configuracao = [](const char* coluna) {
         const db::Variant v = ValorConfiguracao(coluna);
@@ -872,6 +917,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::FormShow(ui::Component& sender)
         if (linhaEmEdicao())
             q.cancel();
     }
+    ajustaBotaoSugerido();
 }
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::ajustaClassificacao()
@@ -889,6 +935,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::ajustaClassificacao()
     GrupoEstoque->move(GrupoEstoque->x(), GroupBox1->isHidden()
                                               ? GroupBox1->y()
                                               : GroupBox1->y() + GroupBox1->height() + 4);
+    posicionaLateral();
 }
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::ajustaOrdemServico()
@@ -954,6 +1001,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::Grava()
 {
     ExecutaOnExit();
     verificaTamanhos();
+    ConfirmaCompraDuplicada(linha(), this);
     GravaNaTransacao();
 }
 
@@ -1238,6 +1286,8 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit2Exit(ui::Component&)
         defineCampo("MATERIAL", db::Variant());
         if (q.state() == db::DataState::Insert)
             defineCampo("PREVISAO_ENTREGA", db::Variant());
+        // No material, no history to show.
+        GraficoConsumo->mostra(0, 0);
         return;
     }
     const bool baixa = Utiliza_Baixa_Solicit_Compra == 1;
@@ -1361,12 +1411,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit2Exit(ui::Component&)
         const bool usaLeadTime =
             !lead->isEmpty() && !lead->field(0).isNull() && lead->field(0).asInteger() == 1;
         if (usaLeadTime) {
-            Consulta dias{"SELECT /*PRG #1598*/ NVL(LEAD_TIME,0) LEAD_TIME FROM KORTA_MAT.MATERIAL",
-                          " WHERE CODIGO_MATERIAL = :material"};
-            dias->setName("Q_Lead_Time");
-            dias->paramByName("material").setAsInteger(*material);
-            dias->open();
-            const double leadTime = dias->isEmpty() ? 0 : dias->field(0).asFloat();
+            const double leadTime = leadTimeDoMaterial(*material);
             const db::Field& data = q.fieldByName("DATA");
             if (!data.isNull())
                 defineCampo("PREVISAO_ENTREGA",
@@ -1430,6 +1475,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::atualiza_estoque(double codigoMateri
     ui::Label* const textos[] = {stEstoqueInicial,        stEstoqueMinimo,   stEstoqueMaximo,
                                  stConsumoAtual,          stConsumoAnterior, stConsumoTrimestral,
                                  stSolicitacoesPendentes, stOrdensPendentes, stPrecoUltimaCompra};
+    double valores[9] = {};
     if (codigoMaterial <= 0) {
         for (ui::Label* t : textos)
             t->setCaption(QStringLiteral("0.00"));
@@ -1448,12 +1494,61 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::atualiza_estoque(double codigoMateri
         c->open();
         for (int i = 0; i < 9; ++i) {
             const bool vazio = c->isEmpty() || c->field(i).isNull();
-            textos[i]->setCaption(formataPainel(vazio ? 0.0 : c->field(i).asFloat()));
+            valores[i] = vazio ? 0.0 : c->field(i).asFloat();
+            textos[i]->setCaption(formataPainel(valores[i]));
         }
     }
     const QString pendentes = stSolicitacoesPendentes->caption();
     B_SolicitacoesPendentes->setVisible(pendentes != QStringLiteral("0,00") &&
                                         pendentes != QStringLiteral("0.00"));
+
+    m_situacao.estoqueAtual = valores[0];
+    m_situacao.estoqueMinimo = valores[1];
+    m_situacao.estoqueMaximo = valores[2];
+    m_situacao.consumoMedioMensal = valores[5];
+    m_situacao.solicitacoesPendentes = valores[6];
+    m_situacao.ordensPendentes = valores[7];
+    mostraSugestao(codigoMaterial);
+    GraficoConsumo->mostra(codigoMaterial, valores[0]);
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::mostraSugestao(double codigoMaterial)
+{
+    const long long material = codigoMaterial > 0 ? std::llround(codigoMaterial) : 0;
+    if (material == 0) {
+        m_materialLeadTime = 0;
+        m_situacao.leadTimeDias = 0;
+    } else if (material != m_materialLeadTime) {
+        m_situacao.leadTimeDias = leadTimeDoMaterial(material);
+        m_materialLeadTime = material;
+    }
+    m_sugerido = material == 0 ? 0 : QuantidadeSugerida(m_situacao);
+    stSugerido->setCaption(formataPainel(m_sugerido));
+    ajustaBotaoSugerido();
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::ajustaBotaoSugerido()
+{
+    // Only where the user could type the quantity himself.
+    B_UsaSugerido->setEnabled(m_sugerido > 0 && DBEdit3->isEnabled() && !DBEdit3->isReadOnly() &&
+                              _modoOperacao != tModoOperacao::tmVisualizacao);
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::B_UsaSugeridoClick(ui::Component&)
+{
+    ajustaBotaoSugerido();
+    if (!B_UsaSugerido->isEnabled() || !linhaEmEdicao())
+        return;
+    linha().fieldByName("QUANTIDADE").setAsFloat(m_sugerido);
+    focaSePuder(DBEdit3);
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::posicionaLateral()
+{
+    const int topo = GrupoAlcada->isHidden() ? 4 : 4 + AlturaAlcada + 4;
+    const int base = GrupoEstoque->y() + GrupoEstoque->height();
+    GraficoConsumo->setGeometry(ColunaLateralX, topo, ColunaLateralLargura,
+                                std::max(160, base - topo));
 }
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::B_SolicitacoesPendentesClick(ui::Component&)

@@ -18,6 +18,8 @@
 // parameters or validated numbers. Attachments are stored at once, outside the screen's
 // transaction; viewing one writes it into the user's private temporary folder. UI thread only.
 
+#include "U_QuantidadeSugerida.h"
+
 #include "forms/C_DetailGrid2.h"
 
 #include "db/DataSource.h"
@@ -45,6 +47,9 @@ class PageControl;
 class TabSheet;
 class TableView;
 } // namespace ui
+
+class TGraficoConsumo;
+class TPainelAlcada;
 
 // How the purchase detail screens open a row: view only, or insert and update (the default
 // after creation). The batch detail uses the same modes.
@@ -134,6 +139,16 @@ public:
     ui::SpeedButton* B_SolicitacoesPendentes;
     ui::Label* stOrdensPendentes;
     ui::Label* stPrecoUltimaCompra;
+    // The quantity that brings the stock back to its maximum at delivery, and the button that
+    // makes it the request's quantity.
+    ui::Label* lblSugerido;
+    ui::Label* stSugerido;
+    ui::SpeedButton* B_UsaSugerido;
+
+    // Beside the stock panel: the approval rule of a batch request, and the material's issues
+    // of the last twelve months.
+    TPainelAlcada* GrupoAlcada;
+    TGraficoConsumo* GraficoConsumo;
 
     // Tab "Anexos".
     ui::Grid* GridAnexos;
@@ -171,8 +186,11 @@ public:
                          double CodigoObjetoCusto, double CodigoSolicitante);
     // Reopens Q_ContaContabil for the account and sets the cost object from it.
     void verifica_conta_contabil(double codigo_empenho);
-    // Fills the stock panel for the material (0: all zeros).
+    // Fills the stock panel for the material (0: all zeros), with its suggested quantity and
+    // its consumption chart (hidden for 0).
     void atualiza_estoque(double codigoMaterial);
+    // The suggestion shown, from the panel's figures and the material's lead time.
+    double quantidadeSugerida() const { return m_sugerido; }
 
     // Exit handlers (also called by other routines and by the batch checks on save).
     virtual void DBEdit1Exit(ui::Component& sender);
@@ -194,6 +212,7 @@ public:
 
     virtual void AdrockDBRadioGroup1Click(ui::Component& sender);
     virtual void B_SolicitacoesPendentesClick(ui::Component& sender);
+    virtual void B_UsaSugeridoClick(ui::Component& sender);
     virtual void B_AdicionaAnexoClick(ui::Component& sender);
     virtual void B_ExcluiAnexoClick(ui::Component& sender);
     virtual void B_VisualizaAnexoClick(ui::Component& sender);
@@ -234,7 +253,14 @@ private:
     // The lookup dialog over `sql`; null when the user chose nothing.
     db::Variant pesquisa(const std::string& sql, int campoPadrao = 2);
 
+    void mostraSugestao(double codigoMaterial);
+    void ajustaBotaoSugerido();
+    void posicionaLateral();
+
     tModoOperacao _modoOperacao = tModoOperacao::tmInsertUpdate;
+    TSituacaoEstoque m_situacao;
+    double m_sugerido = 0;
+    long long m_materialLeadTime = 0; // the material whose lead time m_situacao holds
 };
 
 // The instance the batch detail creates when it is shown; nullptr otherwise.

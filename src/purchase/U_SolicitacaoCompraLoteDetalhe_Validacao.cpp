@@ -6,6 +6,8 @@
 
 #include "U_SolicitacaoCompraLoteDetalhe.h"
 
+#include "U_RegraAlcada.h"
+
 #include "data/U_Rotinas.h"
 
 #include "db/DatabaseError.h"
@@ -107,14 +109,8 @@ QString grupoDesativado(const QString& codigoFamilia, const QString& familia,
 void verificaAlcadas(TF_SolicitacaoCompraLoteDetalhe& tela, const db::Query& r)
 {
     const db::Variant empresa = r.fieldByName("CODIGO_EMPRESA").value();
-    {
-        Consulta ativa{"select nvl(ativar_alcadas_compras,0) ativar_alcadas_compra ",
-                       "  from korta_mat.parametro_materiais",
-                       " where codigo_empresa = :codigo_empresa"};
-        ativa.param("codigo_empresa", empresa).abre();
-        if (ativa.vazia() || ativa.query().field(0).asInteger() != 1)
-            return;
-    }
+    if (!AlcadasAtivas(empresa))
+        return;
 
     db::Query& primeiro = tela.Q_DadosPrimeiroItemIncluido;
     primeiro.close();
@@ -122,171 +118,37 @@ void verificaAlcadas(TF_SolicitacaoCompraLoteDetalhe& tela, const db::Query& r)
         .setValue(r.fieldByName("ID_SOLICITACAO_LOTE").value());
     primeiro.open();
     const bool temReferencia = !primeiro.isEmpty();
-    std::int64_t c2 = 0, f2 = 0, g2 = 0;
+    const TChaveAlcada chave{empresa, inteiro(r.fieldByName("TIPO")),
+                             inteiro(r.fieldByName("CODIGO_OBJETO_CUSTO_ORCAMENTO")),
+                             inteiro(r.fieldByName("CODIGO_FAMILIA")),
+                             inteiro(r.fieldByName("CODIGO_GRUPO"))};
+    TChaveAlcada referencia = chave;
     if (temReferencia) {
         primeiro.first();
-        c2 = inteiro(primeiro.fieldByName("codigo_objeto_custo_orcamento"));
-        f2 = inteiro(primeiro.fieldByName("codigo_familia"));
-        g2 = inteiro(primeiro.fieldByName("codigo_grupo"));
-        if (inteiro(primeiro.fieldByName("TIPO")) != inteiro(r.fieldByName("TIPO")))
-            recusa(Icone::Aviso,
-                   QString::fromUtf8("Não é permitido misturar itens de \"Aplicação Direta\" e "
-                                     "\"Estoque\"  no mesma solicitação de compras"));
+        referencia.objetoCusto = inteiro(primeiro.fieldByName("codigo_objeto_custo_orcamento"));
+        referencia.familia = inteiro(primeiro.fieldByName("codigo_familia"));
+        referencia.grupo = inteiro(primeiro.fieldByName("codigo_grupo"));
+        if (inteiro(primeiro.fieldByName("TIPO")) != chave.tipo)
+            recusa(Icone::Aviso, MensagemTiposMisturados());
     }
 
-    const QString prefixo =
-        QString::fromUtf8("Este item não pode ser incluído na solicitação de compras porque ");
-    const QString diverge = QString::fromUtf8(" diverge da regra dos ítens já incluídos!");
-
-    if (inteiro(r.fieldByName("TIPO")) == 2) {
-        const db::Variant c1 = r.fieldByName("CODIGO_OBJETO_CUSTO_ORCAMENTO").value();
-        const QString objeto = texto(r.fieldByName("CODIGO_OBJETO_CUSTO_ORCAMENTO")) +
-                               QStringLiteral(" - ") +
-                               texto(r.fieldByName("DESC_OBJETO_CUSTO_ORCAMENTO"));
-        Consulta regra{"select a.alcada_valor, a.nivel_1, a.nivel_2, a.nivel_3, a.nivel_4 ",
-                       "  from korta_ger.alcada_wf_custo a, korta_ger.alcada_wf w ",
-                       " where w.id_alcada_wf = a.id_alcada_wf",
-                       "   and w.codigo_empresa = :codigo_empresa",
-                       "   and a.codigo_objeto_custo = :codigo_objeto_custo "};
-        regra.param("codigo_empresa", empresa).param("codigo_objeto_custo", c1).abre();
-        if (regra.vazia())
-            recusa(Icone::Aviso,
-                   prefixo +
-                       QString::fromUtf8("não possui Regras de Alçada de compras tipo \"Aplicação "
-                                         "Direta\" para o ") +
-                       QLatin1Char('\r') + QStringLiteral("Objeto de Custo: ") + objeto);
-        if (!temReferencia)
-            return;
-        Consulta niveis{"select a.nivel_1, a.nivel_2, a.nivel_3, a.nivel_4 ",
-                        "  from korta_ger.alcada_wf_custo a , korta_ger.alcada_wf w ",
-                        " where w.id_alcada_wf = a.id_alcada_wf",
-                        "   and w.codigo_empresa = :codigo_empresa ",
-                        "   and a.codigo_objeto_custo = :codigo_objeto_custo_1 ",
-                        "   and a.alcada_valor = 0 ",
-                        "minus ",
-                        "select a.nivel_1, a.nivel_2, a.nivel_3, a.nivel_4 ",
-                        "  from korta_ger.alcada_wf_custo a , korta_ger.alcada_wf w ",
-                        " where w.id_alcada_wf = a.id_alcada_wf",
-                        "   and w.codigo_empresa = :codigo_empresa ",
-                        "   and a.codigo_objeto_custo = :codigo_objeto_custo_2 ",
-                        "   and a.alcada_valor = 0 "};
-        niveis.param("codigo_empresa", empresa)
-            .param("codigo_objeto_custo_1", c1)
-            .param("codigo_objeto_custo_2", db::Variant(static_cast<long long>(c2)))
-            .abre();
-        if (!niveis.vazia())
-            recusa(Icone::Aviso,
-                   prefixo + QString::fromUtf8("a Regra de Alçada para o Objeto de Custo ") +
-                       objeto + diverge);
-        Consulta valores{"select v.alcada_valor, v.nivel_1, v.nivel_2, v.nivel_3, v.nivel_4 ",
-                         "  from korta_ger.alcada_wf_custo a, korta_ger.alcada_wf_custo_valor v, "
-                         "korta_ger.alcada_wf w ",
-                         " where v.id_alcada_wf_custo  = a.id_alcada_wf_custo",
-                         "   and w.codigo_empresa      = :codigo_empresa ",
-                         "   and a.codigo_objeto_custo = :codigo_objeto_custo_1 ",
-                         "   and a.alcada_valor        = 1 ",
-                         "   and a.id_alcada_wf        = w.id_alcada_wf",
-                         "   and w.codigo_empresa      = :codigo_empresa ",
-                         "minus ",
-                         "select v.alcada_valor, v.nivel_1, v.nivel_2, v.nivel_3, v.nivel_4 ",
-                         "  from korta_ger.alcada_wf_custo a, korta_ger.alcada_wf_custo_valor v, "
-                         "korta_ger.alcada_wf w ",
-                         " where v.id_alcada_wf_custo  = a.id_alcada_wf_custo",
-                         "   and w.codigo_empresa      = :codigo_empresa ",
-                         "   and a.codigo_objeto_custo = :codigo_objeto_custo_2 ",
-                         "   and a.alcada_valor        = 1 ",
-                         "   and a.id_alcada_wf        = w.id_alcada_wf",
-                         "   and w.codigo_empresa      = :codigo_empresa "};
-        valores.param("codigo_empresa", empresa)
-            .param("codigo_objeto_custo_1", c1)
-            .param("codigo_objeto_custo_2", db::Variant(static_cast<long long>(c2)))
-            .abre();
-        if (!valores.vazia())
-            recusa(Icone::Aviso,
-                   prefixo +
-                       QString::fromUtf8("a Regra de Alçada (POR VALOR) para o Objeto de Custo ") +
-                       objeto + diverge);
-        return;
-    }
-
-    const db::Variant f1 = r.fieldByName("CODIGO_FAMILIA").value();
-    const db::Variant g1 = r.fieldByName("CODIGO_GRUPO").value();
-    const QString familia = texto(r.fieldByName("CODIGO_FAMILIA")) + QStringLiteral(" - ") +
-                            texto(r.fieldByName("FAMILIA"));
-    const QString grupo = texto(r.fieldByName("CODIGO_GRUPO")) + QStringLiteral(" - ") +
-                          texto(r.fieldByName("GRUPO"));
-    Consulta regra{"select a.alcada_valor, a.nivel_1, a.nivel_2, a.nivel_3, a.nivel_4 ",
-                   "  from korta_ger.alcada_wf_grupo a, korta_ger.alcada_wf w ",
-                   " where w.id_alcada_wf = a.id_alcada_wf ",
-                   "   and w.codigo_empresa = :codigo_empresa",
-                   "   and a.codigo_familia = :codigo_familia ",
-                   "   and a.codigo_grupo   = :codigo_grupo "};
-    regra.param("codigo_empresa", empresa)
-        .param("codigo_familia", f1)
-        .param("codigo_grupo", g1)
-        .abre();
-    if (regra.vazia())
-        recusa(Icone::Aviso,
-               prefixo +
-                   QString::fromUtf8("não possui Regras de Alçada de compras tipo \"Estoque\" para "
-                                     "a Família: ") +
-                   familia + QStringLiteral(" e o ") + QStringLiteral("Grupo: ") + grupo);
+    const bool porCusto = chave.porObjetoCusto();
+    const QString rotulo = porCusto ? texto(r.fieldByName("CODIGO_OBJETO_CUSTO_ORCAMENTO")) +
+                                          QStringLiteral(" - ") +
+                                          texto(r.fieldByName("DESC_OBJETO_CUSTO_ORCAMENTO"))
+                                    : texto(r.fieldByName("CODIGO_FAMILIA")) +
+                                          QStringLiteral(" - ") + texto(r.fieldByName("FAMILIA"));
+    const QString rotuloGrupo = porCusto
+                                    ? QString()
+                                    : texto(r.fieldByName("CODIGO_GRUPO")) + QStringLiteral(" - ") +
+                                          texto(r.fieldByName("GRUPO"));
+    if (!RegraAlcada(chave, false).existe)
+        recusa(Icone::Aviso, MensagemSemRegraAlcada(porCusto, rotulo, rotuloGrupo));
     if (!temReferencia)
         return;
-    const db::Variant f2v(static_cast<long long>(f2)), g2v(static_cast<long long>(g2));
-    Consulta niveis{"select a.nivel_1, a.nivel_2, a.nivel_3, a.nivel_4 ",
-                    "  from korta_ger.alcada_wf_grupo a, korta_ger.alcada_wf w  ",
-                    " where w.id_alcada_wf = a.id_alcada_wf ",
-                    "   and w.codigo_empresa = :codigo_empresa ",
-                    "   and a.codigo_familia = :codigo_familia_1 ",
-                    "   and a.codigo_grupo   = :codigo_grupo_1 ",
-                    "   and a.alcada_valor = 0 ",
-                    "minus ",
-                    "select a.nivel_1, a.nivel_2, a.nivel_3, a.nivel_4 ",
-                    "  from korta_ger.alcada_wf_grupo a, korta_ger.alcada_wf w  ",
-                    " where w.id_alcada_wf = a.id_alcada_wf ",
-                    "   and w.codigo_empresa = :codigo_empresa ",
-                    "   and a.codigo_familia = :codigo_familia_2 ",
-                    "   and a.codigo_grupo   = :codigo_grupo_2 ",
-                    "   and a.alcada_valor = 0 "};
-    niveis.param("codigo_empresa", empresa)
-        .param("codigo_familia_1", f1)
-        .param("codigo_grupo_1", g1)
-        .param("codigo_familia_2", f2v)
-        .param("codigo_grupo_2", g2v)
-        .abre();
-    if (!niveis.vazia())
-        recusa(Icone::Aviso, prefixo + QString::fromUtf8("a Regra de Alçada para a Família ") +
-                                 familia + QStringLiteral(" e Grupo ") + grupo + diverge);
-    Consulta valores{"select v.alcada_valor, v.nivel_1, v.nivel_2, v.nivel_3, v.nivel_4 ",
-                     "  from korta_ger.alcada_wf_grupo a, korta_ger.alcada_wf_grupo_valor v, "
-                     "korta_ger.alcada_wf w",
-                     " where v.id_alcada_wf_grupo = a.id_alcada_wf_grupo",
-                     "   and a.codigo_familia = :codigo_familia_1",
-                     "   and a.codigo_grupo   = :codigo_grupo_1",
-                     "   and a.alcada_valor   = 1",
-                     "   and a.id_alcada_wf   = w.id_alcada_wf",
-                     "   and w.codigo_empresa = :codigo_empresa",
-                     "minus",
-                     "select v.alcada_valor, v.nivel_1, v.nivel_2, v.nivel_3, v.nivel_4 ",
-                     "  from korta_ger.alcada_wf_grupo a, korta_ger.alcada_wf_grupo_valor v, "
-                     "korta_ger.alcada_wf w",
-                     " where v.id_alcada_wf_grupo = a.id_alcada_wf_grupo",
-                     "   and a.codigo_familia = :codigo_familia_2",
-                     "   and a.codigo_grupo   = :codigo_grupo_2",
-                     "   and a.alcada_valor   = 1",
-                     "   and a.id_alcada_wf   = w.id_alcada_wf",
-                     "   and w.codigo_empresa = :codigo_empresa"};
-    valores.param("codigo_empresa", empresa)
-        .param("codigo_familia_1", f1)
-        .param("codigo_grupo_1", g1)
-        .param("codigo_familia_2", f2v)
-        .param("codigo_grupo_2", g2v)
-        .abre();
-    if (!valores.vazia())
-        recusa(Icone::Aviso,
-               prefixo + QString::fromUtf8("a Regra de Alçada (POR VALOR) para a Família ") +
-                   familia + QStringLiteral(" e Grupo ") + grupo + diverge);
+    const TDivergenciaAlcada divergencia = DivergenciaAlcada(chave, referencia);
+    if (divergencia != TDivergenciaAlcada::Nenhuma)
+        recusa(Icone::Aviso, MensagemAlcadaDivergente(divergencia, porCusto, rotulo, rotuloGrupo));
 }
 
 } // namespace

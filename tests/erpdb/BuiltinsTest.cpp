@@ -52,6 +52,9 @@ const Case kCases[] = {
     {"add_months_fraction_is_truncated", F("add_months(" D("15/01/2024 00:00:00") ", 1.9)"),
      "15/02/2024 00:00:00"},
     {"add_months_of_null", "add_months(NULL, 1)", nullptr},
+    {"to_char_of_the_last_day_oracle_knows", "to_char(2958465.5, 'DD/MM/YYYY')", "31/12/9999"},
+    {"rpad_to_4000", "length(rpad('x', 4000, 'y'))", "4000"},
+    {"concat_to_4000", "length(concat(rpad('x', 3999), 'y'))", "4000"},
     {"last_day_keeps_time", F("last_day(" D("10/02/2024 17:00:00") ")"), "29/02/2024 17:00:00"},
     {"months_between_month_ends",
      "months_between(" D("31/03/2024 00:00:00") ", " D("29/02/2024 00:00:00") ")", "1"},
@@ -205,6 +208,15 @@ const ErrorCase kErrors[] = {
     {"to_char_unknown_model", "to_char(5, '9X9')", "ORA-01821"},
     {"trunc_unknown_date_model", "trunc(45000, 'XX')", "ORA-01898"},
     {"instr_zero_occurrence", "instr('abc', 'b', 1, 0)", "ORA-01428"},
+    // Out of Oracle's ranges: dates of the years -4712 to 9999, texts of 4000 bytes in SQL.
+    {"to_char_of_a_huge_day_count", "to_char(1e300, 'DD/MM/YYYY')", "ORA-01841"},
+    {"to_char_of_infinity", "to_char(9e999, 'DD/MM/YYYY')", "ORA-01841"},
+    {"to_char_of_the_day_after_9999", "to_char(2958466, 'DD/MM/YYYY')", "ORA-01841"},
+    {"add_months_past_9999", "add_months(45000, 100000)", "ORA-01841"},
+    {"add_months_count_beyond_any_integer", "add_months(45000, 1e300)", "ORA-01426"},
+    {"rpad_beyond_4000", "rpad('x', 300000000)", "ORA-00910"},
+    {"lpad_beyond_4000", "lpad('x', 4001, 'y')", "ORA-00910"},
+    {"concat_beyond_4000", "concat(rpad('x', 4000), 'y')", "ORA-01489"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ErpdbBuiltinErrors, ::testing::ValuesIn(kErrors),

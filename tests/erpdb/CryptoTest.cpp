@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 using namespace erpdb;
 
 namespace {
@@ -57,4 +59,41 @@ TEST(ErpdbCrypto, RolePasswordHashesAreSaltedAndVerifyOnlyTheirPassword)
     EXPECT_FALSE(verifyRolePassword("segredo", a));
     EXPECT_FALSE(verifyRolePassword("SEGREDO ", a));
     EXPECT_FALSE(verifyRolePassword("", a));
+}
+
+TEST(ErpdbCrypto, Pbkdf2HashesAKeyLongerThanABlockOnceAndStillAgreesWithHmac)
+{
+    const std::string key(1 << 20, 'k');
+    const std::string salt = "sal";
+    std::string first = salt + std::string("\0\0\0\1", 4);
+    const crypto::Digest u1 = crypto::hmacSha256(key, first);
+    const crypto::Digest u2 = crypto::hmacSha256(
+        key, std::string_view(reinterpret_cast<const char*>(u1.data()), u1.size()));
+    crypto::Digest expected;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        expected[i] = u1[i] ^ u2[i];
+    const auto two = crypto::pbkdf2Sha256(key, {salt.begin(), salt.end()}, 2, 32);
+    EXPECT_EQ(crypto::toHex(two.data(), two.size()), hex(expected));
+
+    // Re-hashing the megabyte in each iteration would take minutes.
+    const auto start = std::chrono::steady_clock::now();
+    crypto::pbkdf2Sha256(key, {salt.begin(), salt.end()}, 20000, 32);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST(ErpdbCrypto, NewHashesFollowCurrentGuidanceAndAnOverlongPasswordIsRefusedUnhashed)
+{
+    EXPECT_GE(kRolePasswordIterations, 600000u);
+    const auto stored = hashRolePassword("SEGREDO", 1000);
+    EXPECT_EQ(stored.iterations, 1000u);
+    const std::string limit(kMaxRolePasswordBytes, 'A');
+    const std::string over(kMaxRolePasswordBytes + 1, 'A');
+    EXPECT_TRUE(verifyRolePassword(limit, hashRolePassword(limit, 10)));
+    // A count that would take hours: the over-long password must be refused before hashing.
+    RolePasswordHash overStored = stored;
+    overStored.iterations = 1u << 30;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(verifyRolePassword(over, overStored));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    EXPECT_THROW(hashRolePassword(over, 10), std::invalid_argument);
 }

@@ -15,11 +15,13 @@ protected:
     static void SetUpTestSuite()
     {
         s_temp = std::make_unique<testsupport::TempDir>();
-        const std::string dir = s_temp->file("demo");
+        s_dir = s_temp->file("demo");
+        const std::string& dir = s_dir;
         erpdb_init_options o{};
         o.size = sizeof o;
         o.content = ERPDB_CONTENT_DEMO;
         o.role_password = kRolePassword;
+        o.role_password_iterations = kRolePasswordIterations;
         o.today = day(15, 5, 2024, 10);
         ASSERT_EQ(erpdb_init(dir.c_str(), &o), 0) << erpdb_errmsg(nullptr);
         ASSERT_EQ(erpdb_open(dir.c_str(), "DEMO", &s_session), 0) << erpdb_errmsg(nullptr);
@@ -51,6 +53,7 @@ protected:
 
     static inline std::unique_ptr<testsupport::TempDir> s_temp;
     static inline erpdb_session* s_session = nullptr;
+    static inline std::string s_dir;
 };
 
 struct Situation
@@ -195,14 +198,16 @@ TEST_F(ErpdbDemo, UsersAreEmployeesWithCostObjectsPermissionsAndTheRole)
 {
     for (const char* user : {"DEMO", "COMPRAS", "ALMOX", "GERENTE", "VISITANTE"}) {
         const std::string u = std::string("'") + user + "'";
-        EXPECT_EQ(count("SELECT count(*) FROM main.ALL_USERS WHERE USERNAME = " + u), 1) << user;
+        EXPECT_EQ(onFile(s_dir, "SELECT count(*) FROM ALL_USERS WHERE USERNAME = " + u),
+                  std::vector<std::string>{"1"})
+            << user;
         EXPECT_EQ(count("SELECT count(*) FROM korta_rh.FUNCIONARIO WHERE upper(USERNAME) = " + u +
                         " AND CODIGO_OBJETO_CUSTO IS NOT NULL"),
                   1)
             << user;
-        EXPECT_EQ(count("SELECT count(*) FROM main.DBA_ROLE_PRIVS WHERE GRANTEE = " + u +
-                        " AND GRANTED_ROLE = 'KORTA_USER'"),
-                  1)
+        EXPECT_EQ(onFile(s_dir, "SELECT count(*) FROM DBA_ROLE_PRIVS WHERE GRANTEE = " + u +
+                                        " AND GRANTED_ROLE = 'KORTA_USER'"),
+                  std::vector<std::string>{"1"})
             << user;
     }
     EXPECT_EQ(count("SELECT \"korta.pkg_korta.get_empresa\"()"), 1);
@@ -294,6 +299,7 @@ TEST(ErpdbScale, BuildsTheRequestedSizeDeterministically)
     o.content = ERPDB_CONTENT_SCALE;
     o.scale_requests = 500;
     o.role_password = kRolePassword;
+    o.role_password_iterations = kRolePasswordIterations;
     o.today = day(1, 7, 2024);
     ASSERT_EQ(erpdb_init(temp.file("a").c_str(), &o), 0) << erpdb_errmsg(nullptr);
     ASSERT_EQ(erpdb_init(temp.file("b").c_str(), &o), 0) << erpdb_errmsg(nullptr);

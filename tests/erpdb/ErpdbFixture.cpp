@@ -1,6 +1,7 @@
 #include "ErpdbFixture.h"
 
 #include "Dates.h"
+#include "RawSqlite.h"
 
 #include <cmath>
 #include <cstdio>
@@ -26,6 +27,7 @@ const std::string& templateDir()
         options.size = sizeof options;
         options.content = ERPDB_CONTENT_EMPTY;
         options.role_password = kRolePassword;
+        options.role_password_iterations = kRolePasswordIterations;
         options.users = users;
         if (erpdb_init(dir.c_str(), &options) != 0)
             throw std::runtime_error(std::string("template database: ") + erpdb_errmsg(nullptr));
@@ -34,6 +36,22 @@ const std::string& templateDir()
 }
 
 } // namespace
+
+std::vector<std::string> onFile(const std::string& dir, const std::string& sql,
+                                const std::string& file)
+{
+    sqlite3* db = nullptr;
+    std::vector<std::string> out;
+    if (sqlite3_open_v2((fs::path(dir) / file).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
+        SQLITE_OK) {
+        ADD_FAILURE() << "cannot open " << file << " in " << dir;
+    } else {
+        sqlite3_busy_timeout(db, 5000);
+        out = testsupport::rows(db, sql);
+    }
+    sqlite3_close(db);
+    return out;
+}
 
 double day(int d, int m, int y, int hour, int minute)
 {
@@ -55,6 +73,7 @@ void ErpdbTest::SetUp()
     for (const auto& entry : fs::directory_iterator(templateDir()))
         fs::copy_file(entry.path(), fs::path(m_dir) / entry.path().filename());
     ASSERT_EQ(erpdb_open(m_dir.c_str(), "TESTE", &m_session), 0) << erpdb_errmsg(nullptr);
+    ASSERT_EQ(erpdb_set_role(m_session, "KORTA_USER", kRolePassword), 0) << erpdb_errmsg(m_session);
 }
 
 void ErpdbTest::TearDown()
@@ -75,8 +94,10 @@ erpdb_session* ErpdbTest::openSession(const char* user)
 {
     erpdb_session* s = nullptr;
     EXPECT_EQ(erpdb_open(m_dir.c_str(), user, &s), 0) << erpdb_errmsg(nullptr);
-    if (s)
+    if (s) {
         m_extra.push_back(s);
+        EXPECT_EQ(erpdb_set_role(s, "KORTA_USER", kRolePassword), 0) << erpdb_errmsg(s);
+    }
     return s;
 }
 

@@ -17,10 +17,18 @@ namespace erpdbtest {
 
 // The role password the test databases are built with (test data, not an installation's).
 inline const char* kRolePassword = "TESTEPASSWORD0123456789ABCDEF";
+// Few iterations keep SET ROLE cheap in tests.
+inline constexpr unsigned kRolePasswordIterations = 1000;
 
 // Day count of a calendar date (30/12/1899 is 0), optionally at hh:mm.
 double day(int d, int m, int y, int hour = 0, int minute = 0);
 std::string sqlNumber(double v);
+
+// Runs SQLite SQL on one file of the database (main.db by default) itself, outside any
+// session: the road of whoever may write the files, for a test that sets up or checks the
+// dictionary or a private table's base table. Rows as "a|b|c".
+std::vector<std::string> onFile(const std::string& dir, const std::string& sql,
+                                const std::string& file = "main.db");
 
 struct Cell
 {
@@ -39,7 +47,8 @@ protected:
     const std::string& dir() const { return m_dir; }
     erpdb_session* session() const { return m_session; }
     sqlite3* db(erpdb_session* s = nullptr) const;
-    // Another session on the same database, closed at the end of the test.
+    // Another session on the same database with the role enabled, closed at the end of the
+    // test (users TESTE and OUTRO have the role).
     erpdb_session* openSession(const char* user);
     void closeSession(erpdb_session* s);
 

@@ -3,6 +3,8 @@
 
 #include "ErpdbFixture.h"
 
+#include <chrono>
+
 using namespace erpdbtest;
 
 class ErpdbPackages : public ErpdbTest
@@ -77,7 +79,27 @@ TEST_F(ErpdbPackages, SessionParametersArePrivateToTheSessionThatWroteThem)
     EXPECT_EQ(text("SELECT C_VALUE FROM korta.KORTA_SESSION", other), "3");
     // Like a global temporary table, a session's rows end with it.
     closeSession(other);
-    EXPECT_EQ(number("SELECT count(*) FROM korta.KORTA_SESSION_GTT"), 1);
+    EXPECT_EQ(onFile(dir(), "SELECT count(*) FROM KORTA_SESSION_GTT", "korta.db"),
+              std::vector<std::string>{"1"});
+}
+
+TEST_F(ErpdbPackages, LibraryParametersRefuseALineBreakThatWouldAddParameters)
+{
+    for (const char* values :
+         {"('*BDE*LANGUAGE', '2' || char(10) || 'DATABASE NAME=/tmp/x')",
+          "('*BDE*LANGUAGE', '2' || char(13))", "('*BDE*LANG' || char(10) || 'USER NAME', '2')"})
+        EXPECT_EQ(errorOf(std::string("INSERT INTO korta.KORTA_SESSION (NAME, C_VALUE) VALUES ") +
+                          values),
+                  "ORA-20000: a session parameter may not hold a line break")
+            << values;
+    exec("INSERT INTO korta.KORTA_SESSION (NAME, C_VALUE) VALUES ('*BDE*LANGUAGE', '2'), "
+         "('OUTRO PROGRAMA', 'duas' || char(10) || 'linhas')");
+    EXPECT_EQ(errorOf("UPDATE korta.KORTA_SESSION SET C_VALUE = '3' || char(10) || 'X=1' "
+                      "WHERE NAME = '*BDE*LANGUAGE'"),
+              "ORA-20000: a session parameter may not hold a line break");
+    EXPECT_EQ(text("SELECT group_concat(C_VALUE, '|') FROM korta.KORTA_SESSION "
+                   "WHERE NAME LIKE '*BDE*%'"),
+              "2");
 }
 
 TEST_F(ErpdbPackages, SessionParameterLikeIsCaseSensitiveAsInOracle)
@@ -210,9 +232,17 @@ TEST_F(ErpdbPackages, SetRoleRefusesAWrongPasswordWithoutRepeatingIt)
               std::string::npos);
 }
 
+TEST_F(ErpdbPackages, SetRoleRefusesAMegabytePasswordAtOnce)
+{
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(errorOf("SELECT ora_set_role('KORTA_USER', printf('%.*c', 1048576, 'A'))"),
+              "ORA-01979: missing or invalid password for role 'KORTA_USER'");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
 TEST_F(ErpdbPackages, SetRoleRefusesARoleTheUserWasNotGranted)
 {
-    exec("DELETE FROM main.DBA_ROLE_PRIVS WHERE GRANTEE = 'TESTE'");
+    onFile(dir(), "DELETE FROM DBA_ROLE_PRIVS WHERE GRANTEE = 'TESTE'");
     EXPECT_EQ(errorOf(std::string("SELECT ora_set_role('KORTA_USER', '") + kRolePassword + "')"),
               "ORA-01924: role 'KORTA_USER' not granted or does not exist");
     EXPECT_EQ(errorOf("SELECT ora_set_role('DBA', 'x')"),

@@ -31,12 +31,22 @@ int main(void)
     options.content = ERPDB_CONTENT_EMPTY;
     options.role_password = "CHOSTROLEPASSWORD";
     options.users = users;
+    options.role_password_iterations = 1000;
     if (erpdb_init(dir, &options) != 0)
         return fail("erpdb_init", erpdb_errmsg(NULL));
 
     erpdb_session* session = NULL;
     if (erpdb_open(dir, "host", &session) != 0)
         return fail("erpdb_open", erpdb_errmsg(NULL));
+    /* Without the role the session reads but does not write; with it, it writes. */
+    if (erpdb_exec(session, "INSERT INTO korta_fis.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) "
+                            "VALUES (1, 'A')") == 0)
+        return fail("erpdb_exec", "a session without the role wrote");
+    if (erpdb_set_role(session, "KORTA_USER", "CHOSTROLEPASSWORD") != 0)
+        return fail("erpdb_set_role", erpdb_errmsg(session));
+    if (erpdb_exec(session, "INSERT INTO korta_fis.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) "
+                            "VALUES (1, 'A')") != 0)
+        return fail("erpdb_exec", erpdb_errmsg(session));
     if (erpdb_exec(session, "SELECT \"korta.pkg_korta.set_empresa\"(3)") != 0)
         return fail("erpdb_exec", erpdb_errmsg(session));
 

@@ -120,7 +120,7 @@ TEST_F(ConsultForm5Test, TheConsultationButtonsFollowTheExitButton)
     EXPECT_EQ(tela->B_Sair->toolTip(), "Fechar a janela");
     int x = -1;
     for (QWidget* w : std::vector<QWidget*>{tela->B_Sair, tela->ToolButton1, tela->B_Localiza,
-                                            tela->b_detalhe, tela->b_imprime}) {
+                                            tela->b_detalhe, tela->b_imprime, tela->b_exporta}) {
         EXPECT_GT(w->x(), x);
         x = w->x();
     }

@@ -133,7 +133,8 @@ TEST_F(EntryGrid5Test, ToolbarButtonsLineUpAndTheMenuOnlyClicksThem)
     EXPECT_TRUE(f->B_Pesquisa_Principal->isHidden());
     int x = -1;
     for (ui::SpeedButton* b :
-         {f->B_Novo, f->B_Altera, f->B_Exclui, f->B_Localiza, f->B_Filtro, f->B_Print, f->B_Sair}) {
+         {f->B_Novo, f->B_Altera, f->B_Exclui, f->B_Localiza, f->B_Filtro, f->B_Print, f->B_Exporta,
+          f->B_Sair}) {
         EXPECT_GT(b->x(), x) << b->name();
         x = b->x();
     }
@@ -151,6 +152,7 @@ TEST_F(EntryGrid5Test, ToolbarButtonsLineUpAndTheMenuOnlyClicksThem)
         {"Exclui1", "B_Exclui", Qt::Key_Delete, Qt::ControlModifier},
         {"Filtro1", "B_Filtro", Qt::Key_F, Qt::ControlModifier},
         {"Imprime1", "B_Print", Qt::Key_P, Qt::ControlModifier},
+        {"Exporta1", "B_Exporta", Qt::Key_E, Qt::ControlModifier},
         {"Sair1", "B_Sair", Qt::Key_F4, Qt::AltModifier},
     };
     std::vector<std::string> clicados;
@@ -200,6 +202,9 @@ TEST_F(EntryGrid5Test, PermissionsAndRowsRuleTheButtonsFromTheFirstShow)
         EXPECT_EQ(f->Altera1->isEnabled(), c.altera);
         EXPECT_EQ(f->Exclui1->isEnabled(), c.exclui);
         EXPECT_EQ(f->Imprime1->isEnabled(), c.imprime);
+        // Exportar follows the rows as Imprime does.
+        EXPECT_EQ(f->B_Exporta->isEnabled(), c.imprime);
+        EXPECT_EQ(f->Exporta1->isEnabled(), c.imprime);
         // Rules run again after every open: still the same.
         f->MainTable.close();
         f->MainTable.open();
@@ -218,9 +223,11 @@ TEST_F(EntryGrid5Test, TheFirstRowPostedTurnsTheRowCommandsOn)
     EXPECT_TRUE(f->B_Exclui->isEnabled());
     EXPECT_TRUE(f->B_Print->isEnabled());
     EXPECT_TRUE(f->Imprime1->isEnabled());
+    EXPECT_TRUE(f->Exporta1->isEnabled());
     f->MainTable.remove();
     EXPECT_FALSE(f->B_Altera->isEnabled());
     EXPECT_FALSE(f->Exclui1->isEnabled());
+    EXPECT_FALSE(f->B_Exporta->isEnabled());
 }
 
 TEST_F(EntryGrid5Test, AHiddenButtonIsLeftExactlyAsItIs)

@@ -407,7 +407,14 @@ TEST_F(BibliotecaTest, AFailingClockReadFreesTheScreenAndPropagates)
 {
     SincronizaBanco(&handle);
     withTestScreen();
-    erp.exec("DROP TABLE main.DUAL"); // SELECT SYSDATE ... FROM DUAL fails
+    // SELECT SYSDATE ... FROM DUAL fails. No session may change the schema, so the table goes
+    // from the file itself.
+    sqlite3* file = nullptr;
+    ASSERT_EQ(
+        sqlite3_open_v2((erp.dir() + "/main.db").c_str(), &file, SQLITE_OPEN_READWRITE, nullptr),
+        SQLITE_OK);
+    testsupport::exec(file, "DROP TABLE DUAL");
+    sqlite3_close(file);
     EXPECT_THROW(AbreSolicitacaoCompra(false), db::DatabaseError);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(freed, 1);

@@ -12,6 +12,8 @@ trap 'rm -rf "$work"' EXIT
 ERPDB_ROLE_PASSWORD=$(tr -dc 'A-Z0-9' </dev/urandom | head -c 24 || true)
 export ERPDB_ROLE_PASSWORD
 "$erpdb" init --demo "$work/db" >/dev/null
+# The host enables the role in its sessions with the installation's password.
+export SOLCOMPRA_ROLE_PASSWORD=$ERPDB_ROLE_PASSWORD
 unset ERPDB_ROLE_PASSWORD
 export QT_QPA_PLATFORM=offscreen
 "$host" --db "$work/db" --user DEMO --script "$script" --screenshots "$work/telas"

@@ -66,8 +66,12 @@ int main(int argc, char** argv)
     opcoes.role_password = "HOSPEDEIROC000000000000000000";
     opcoes.users = usuarios;
     erpdb_session* sessao = NULL;
+    opcoes.role_password_iterations = 1000;
     if (erpdb_init(dir, &opcoes) != 0 || erpdb_open(dir, "TESTE", &sessao) != 0)
         return falha("erpdb", 0, erpdb_errmsg(NULL));
+    /* The host's session writes its parameter rows with the role enabled. */
+    if (erpdb_set_role(sessao, "KORTA_USER", opcoes.role_password) != 0)
+        return falha("erpdb_set_role", 0, erpdb_errmsg(sessao));
     sqlite3* db = (sqlite3*)erpdb_native(sessao);
 
     int resultado = 0;

@@ -37,14 +37,16 @@ protected:
     void SetUp() override
     {
         ErpTest::SetUp();
-        exec("CREATE TABLE main.LISTAGEM (CODIGO NUMBER(6), NOME VARCHAR2(60), DATA DATE,"
+        // A table of the test's own: the session's temporary one, as no session may change the
+        // ERP schemas.
+        exec("CREATE TEMP TABLE LISTAGEM (CODIGO NUMBER(6), NOME VARCHAR2(60), DATA DATE,"
              " VALOR NUMBER(12,2), FOTO BLOB, OBS VARCHAR2(10), EXTRA VARCHAR2(10))");
-        exec("INSERT INTO main.LISTAGEM VALUES (7, 'Parafuso sextavado', 45000, 12.5, NULL,"
+        exec("INSERT INTO temp.LISTAGEM VALUES (7, 'Parafuso sextavado', 45000, 12.5, NULL,"
              " 'o1', 'x1')");
-        exec("INSERT INTO main.LISTAGEM VALUES (8, 'Arruela lisa', 45001, 3.25, NULL, 'o2',"
+        exec("INSERT INTO temp.LISTAGEM VALUES (8, 'Arruela lisa', 45001, 3.25, NULL, 'o2',"
              " 'x2')");
         query.setDatabaseName("Data_Base");
-        query.setSql("SELECT * FROM MAIN.LISTAGEM ORDER BY CODIGO");
+        query.setSql("SELECT * FROM TEMP.LISTAGEM ORDER BY CODIGO");
         query.open();
         source.setDataSet(&query);
     }
@@ -328,7 +330,7 @@ TEST_F(ListagemTest, ALongValueStaysInsideItsColumn)
     TF_Listagem5 rel;
     rel.CriaRelatorio(dataGrid({{"NOME", "Descrição", 90}, {"DATA", "Data", 80}}));
     const auto pagina = [&](const std::string& nome) {
-        exec("UPDATE main.LISTAGEM SET NOME = '" + nome + "' WHERE CODIGO = 7");
+        exec("UPDATE temp.LISTAGEM SET NOME = '" + nome + "' WHERE CODIGO = 7");
         query.close();
         query.open();
         const report::Document doc = rel.layout();

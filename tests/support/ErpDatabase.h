@@ -43,6 +43,8 @@ public:
         options.size = sizeof options;
         options.content = content;
         options.role_password = m_rolePassword.c_str();
+        // Few iterations keep SET ROLE cheap in tests.
+        options.role_password_iterations = 1000;
         // The demo installation brings its own users (DEMO among them).
         options.users = content == ERPDB_CONTENT_DEMO ? nullptr : users;
         if (erpdb_init(m_dir.path().c_str(), &options) != 0)
@@ -57,13 +59,16 @@ public:
     ErpDatabase(const ErpDatabase&) = delete;
     ErpDatabase& operator=(const ErpDatabase&) = delete;
 
-    // Another session on the same database (closed with the fixture).
+    // Another session on the same database (closed with the fixture), prepared as the ERP
+    // prepares its sessions: the role enabled with the installation's password.
     erpdb_session* open(const char* user)
     {
         erpdb_session* s = nullptr;
         if (erpdb_open(m_dir.path().c_str(), user, &s) != 0)
             throw std::runtime_error(std::string("erpdb_open: ") + erpdb_errmsg(nullptr));
         m_sessions.push_back(s);
+        if (erpdb_set_role(s, "KORTA_USER", m_rolePassword.c_str()) != 0)
+            throw std::runtime_error(std::string("erpdb_set_role: ") + erpdb_errmsg(s));
         return s;
     }
 

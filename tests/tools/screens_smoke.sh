@@ -7,7 +7,9 @@ screens=$2
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 
-ERPDB_ROLE_PASSWORD=SCREENSSMOKETEST0000000000001 "$erpdb" init --demo "$dir/db" >/dev/null
+# The installation's role password, for building the database and for the screens' session.
+export ERPDB_ROLE_PASSWORD=SCREENSSMOKETEST0000000000001
+"$erpdb" init --demo "$dir/db" >/dev/null
 QT_QPA_PLATFORM=offscreen "$screens" --db "$dir/db" --out "$dir/pt" >/dev/null
 QT_QPA_PLATFORM=offscreen "$screens" --db "$dir/db" --out "$dir/en" --language en \
   --only F_Single_Form5 >/dev/null

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <iterator>
@@ -26,9 +27,11 @@
 
 namespace {
 
-struct Options {
+struct Options
+{
     std::string dir;
     std::string user;
+    std::string settings;
     std::vector<std::pair<std::string, db::Variant>> binds;
     std::vector<std::string> dateColumns;
     bool translate = false;
@@ -37,10 +40,14 @@ struct Options {
 };
 
 const char* kUsage =
-    "usage: erpsql --db DIR --user USER [-p NAME=VALUE | -p NAME:n=NUMBER | -p NAME:d=DATE]...\n"
+    "usage: erpsql --db DIR --user USER [--settings FILE]\n"
+    "              [-p NAME=VALUE | -p NAME:n=NUMBER | -p NAME:d=DATE]...\n"
     "              [-D COLUMN]... [--translate] [--csv] [STATEMENT]\n"
     "Runs Oracle-dialect statements on an ERP database; without STATEMENT reads them from\n"
-    "standard input (';' at the end of a line or a line with '/' ends one).\n";
+    "standard input (';' at the end of a line or a line with '/' ends one).\n"
+    "The session writes only with role KORTA_USER, enabled with the installation's password:\n"
+    "ERPDB_ROLE_PASSWORD of the --settings file, or of the environment; without either it\n"
+    "only reads.\n";
 
 std::pair<std::string, db::Variant> parseBind(const std::string& spec)
 {
@@ -76,6 +83,8 @@ Options parseArguments(int argc, char** argv)
             options.dir = next();
         else if (arg == "--user")
             options.user = next();
+        else if (arg == "--settings")
+            options.settings = next();
         else if (arg == "-p")
             options.binds.push_back(parseBind(next()));
         else if (arg == "-D")
@@ -123,8 +132,7 @@ std::string shown(const db::Variant& value, bool asDate)
     return value.toText();
 }
 
-void run(db::sqlite::SqliteConnection& connection, const Options& options,
-         const std::string& sql)
+void run(db::sqlite::SqliteConnection& connection, const Options& options, const std::string& sql)
 {
     if (options.translate) {
         std::cout << connection.translate(sql) << "\n";
@@ -139,8 +147,9 @@ void run(db::sqlite::SqliteConnection& connection, const Options& options,
         std::vector<std::string> row;
         for (int i = 0; i < statement->columnCount(); ++i) {
             const std::string column = statement->column(i).name;
-            const bool asDate = std::any_of(options.dateColumns.begin(), options.dateColumns.end(),
-                                            [&](const std::string& c) { return db::sameName(c, column); });
+            const bool asDate =
+                std::any_of(options.dateColumns.begin(), options.dateColumns.end(),
+                            [&](const std::string& c) { return db::sameName(c, column); });
             row.push_back(shown(statement->value(i), asDate));
         }
         rows.push_back(std::move(row));
@@ -206,12 +215,28 @@ int main(int argc, char** argv)
         erpdb_close(session);
         return 1;
     }
+    // The role comes from the installation's settings, never from this command line.
+    if ((!options.settings.empty() || std::getenv("ERPDB_ROLE_PASSWORD")) &&
+        erpdb_enable_installation_role(
+            session, options.settings.empty() ? nullptr : options.settings.c_str()) != 0) {
+        std::cerr << "erpsql: " << erpdb_errmsg(session) << "\n";
+        erpdb_close(session);
+        return 1;
+    }
     int status = 0;
     try {
         auto connection =
             db::sqlite::SqliteConnection::adopt(static_cast<sqlite3*>(erpdb_native(session)));
         std::vector<std::string> statements;
         if (!options.statement.empty()) {
+            // Every user of the machine can read a command line.
+            if (connection->setsRole(options.statement)) {
+                std::cerr << "erpsql: a SET ROLE holds a password, which does not belong on the "
+                             "command line; give it on standard input\n";
+                connection->release();
+                erpdb_close(session);
+                return 2;
+            }
             statements.push_back(options.statement);
         } else {
             const std::string script((std::istreambuf_iterator<char>(std::cin)),

@@ -20,6 +20,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <set>
@@ -40,8 +41,11 @@ namespace {
 void usage()
 {
     std::fputs("usage: screens --db DIR --out DIR [--user NAME] [--language pt|es|en] "
-               "[--only NAME]...\n"
-               "  renders every screen to DIR/<form>.png and every report to DIR/<name>.pdf\n",
+               "[--only NAME]... [--settings FILE]\n"
+               "  renders every screen to DIR/<form>.png and every report to DIR/<name>.pdf\n"
+               "  The session is prepared as the ERP prepares it, with role KORTA_USER enabled by\n"
+               "  the installation's password: ERPDB_ROLE_PASSWORD of the --settings file, else\n"
+               "  the environment's SOLCOMPRA_ROLE_PASSWORD or ERPDB_ROLE_PASSWORD.\n",
                stderr);
 }
 
@@ -83,7 +87,7 @@ bool renderScreen(const screens::Entry& e, const QDir& out)
 
 int main(int argc, char** argv)
 {
-    std::string db, outDir, user = "DEMO", language = "1";
+    std::string db, outDir, user = "DEMO", language = "1", settings;
     std::set<std::string> only;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
@@ -94,6 +98,8 @@ int main(int argc, char** argv)
             outDir = argv[++i];
         else if (!std::strcmp(a, "--user") && hasValue)
             user = argv[++i];
+        else if (!std::strcmp(a, "--settings") && hasValue)
+            settings = argv[++i];
         else if (!std::strcmp(a, "--only") && hasValue)
             only.insert(argv[++i]);
         else if (!std::strcmp(a, "--language") && hasValue) {
@@ -115,6 +121,16 @@ int main(int argc, char** argv)
     erpdb_session* session = nullptr;
     if (erpdb_open(db.c_str(), user.c_str(), &session) != 0) {
         std::fprintf(stderr, "screens: %s\n", erpdb_errmsg(nullptr));
+        return 2;
+    }
+    // The host's session has the role enabled, as the ERP enables it in every session.
+    const char* hostPassword = std::getenv("SOLCOMPRA_ROLE_PASSWORD");
+    const int role = !settings.empty() ? erpdb_enable_installation_role(session, settings.c_str())
+                     : hostPassword    ? erpdb_set_role(session, "KORTA_USER", hostPassword)
+                                       : erpdb_enable_installation_role(session, nullptr);
+    if (role != 0) {
+        std::fprintf(stderr, "screens: %s\n", erpdb_errmsg(session));
+        erpdb_close(session);
         return 2;
     }
     auto* native = static_cast<sqlite3*>(erpdb_native(session));

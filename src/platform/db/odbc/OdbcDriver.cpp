@@ -5,66 +5,229 @@
 
 #include <sql.h>
 #include <sqlext.h>
+#include <sqlucode.h>
 
-#include <cmath>
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace db::odbc {
 
 namespace {
 
-// The one place that turns the driver's diagnostics into a DatabaseError.
-[[noreturn]] void raise(SQLSMALLINT type, SQLHANDLE handle, const std::string& context,
-                        const std::string& sql)
+using Wide = std::basic_string<SQLWCHAR>;
+
+// Bytes of one UTF-8 sequence from its lead byte, 0 for a byte that cannot lead one.
+std::size_t sequenceLength(unsigned char lead)
 {
-    SQLCHAR state[6] = {0};
-    SQLCHAR text[1024] = {0};
+    if (lead < 0x80)
+        return 1;
+    if ((lead & 0xE0) == 0xC0)
+        return lead >= 0xC2 ? 2 : 0;
+    if ((lead & 0xF0) == 0xE0)
+        return 3;
+    if ((lead & 0xF8) == 0xF0 && lead <= 0xF4)
+        return 4;
+    return 0;
+}
+
+// UTF-8 to UTF-16; a malformed sequence becomes U+FFFD.
+Wide toWide(std::string_view text)
+{
+    Wide out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t n = sequenceLength(lead);
+        char32_t code = n == 1 ? lead : n == 2 ? lead & 0x1F : n == 3 ? lead & 0x0F : lead & 0x07;
+        for (std::size_t k = 1; k < n; ++k) {
+            const auto next = i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0;
+            if ((next & 0xC0) != 0x80) {
+                n = 0;
+                break;
+            }
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (n == 0 || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF ||
+            (n == 3 && code < 0x800) || (n == 4 && code < 0x10000)) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            out.push_back(static_cast<SQLWCHAR>(0xD800 + (code >> 10)));
+            out.push_back(static_cast<SQLWCHAR>(0xDC00 + (code & 0x3FF)));
+        } else {
+            out.push_back(static_cast<SQLWCHAR>(code));
+        }
+        i += n;
+    }
+    return out;
+}
+
+// Appends UTF-16 text as UTF-8; an unpaired surrogate becomes U+FFFD.
+void appendUtf8(std::string& out, const SQLWCHAR* text, std::size_t units)
+{
+    // A unit takes at most three bytes (a surrogate pair four, for two units).
+    const std::size_t start = out.size();
+    out.resize(start + 3 * units);
+    char* p = out.data() + start;
+    for (std::size_t i = 0; i < units; ++i) {
+        char32_t code = text[i];
+        if (code < 0x80) {
+            *p++ = static_cast<char>(code);
+            continue;
+        }
+        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < units && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (code >= 0xD800 && code <= 0xDFFF) {
+            code = 0xFFFD;
+        }
+        if (code < 0x800) {
+            *p++ = static_cast<char>(0xC0 | (code >> 6));
+        } else if (code < 0x10000) {
+            *p++ = static_cast<char>(0xE0 | (code >> 12));
+            *p++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        } else {
+            *p++ = static_cast<char>(0xF0 | (code >> 18));
+            *p++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            *p++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        }
+        *p++ = static_cast<char>(0x80 | (code & 0x3F));
+    }
+    out.resize(static_cast<std::size_t>(p - out.data()));
+}
+
+std::string fromWide(const SQLWCHAR* text, std::size_t units)
+{
+    std::string out;
+    out.reserve(units);
+    appendUtf8(out, text, units);
+    return out;
+}
+
+struct Diagnostic
+{
+    std::string state;
+    std::string message;
+    int native = 0;
+};
+
+Diagnostic diagnostic(SQLSMALLINT type, SQLHANDLE handle)
+{
+    Diagnostic d;
+    if (!handle)
+        return d;
+    SQLWCHAR state[6] = {0};
+    SQLWCHAR text[1024] = {0};
     SQLINTEGER native = 0;
     SQLSMALLINT length = 0;
-    std::string message;
-    if (handle && SQL_SUCCEEDED(SQLGetDiagRec(type, handle, 1, state, &native, text,
-                                              sizeof text, &length)))
-        message = reinterpret_cast<const char*>(text);
-    if (message.empty())
-        message = context;
-    throw DatabaseError(message, static_cast<int>(native), redactSecrets(sql));
+    if (!SQL_SUCCEEDED(SQLGetDiagRecW(type, handle, 1, state, &native, text,
+                                      static_cast<SQLSMALLINT>(std::size(text)), &length)))
+        return d;
+    d.state = fromWide(state, 5);
+    const auto units = std::min<std::size_t>(
+        static_cast<std::size_t>(std::max<SQLSMALLINT>(length, 0)), std::size(text) - 1);
+    d.message = fromWide(text, units);
+    d.native = static_cast<int>(native);
+    return d;
+}
+
+bool connectionDead(SQLHDBC hdbc)
+{
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    return hdbc &&
+           SQL_SUCCEEDED(SQLGetConnectAttr(hdbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) &&
+           dead == SQL_CD_TRUE;
+}
+
+// The one place that turns the driver's diagnostics into a DatabaseError. `hdbc`, when
+// given, is asked whether the session is still there.
+[[noreturn]] void raise(SQLSMALLINT type, SQLHANDLE handle, const std::string& context,
+                        const std::string& sql, SQLHDBC hdbc = SQL_NULL_HDBC)
+{
+    const Diagnostic d = diagnostic(type, handle);
+    std::string message = d.message.empty() ? context : d.message;
+    // The session is gone (server stopped, network cut): say so plainly. Some drivers report
+    // the first failure after it with a general state, so the connection is asked as well.
+    const bool lost = d.state.compare(0, 2, "08") == 0;
+    if (lost)
+        message = "The connection to the database was lost: " + message;
+    else if (connectionDead(hdbc))
+        message = "The connection to the database was lost";
+    throw DatabaseError(message, d.native, redactSecrets(sql));
 }
 
 void check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, const char* context,
-           const std::string& sql = {})
+           const std::string& sql = {}, SQLHDBC hdbc = SQL_NULL_HDBC)
 {
     if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
-        raise(type, handle, context, sql);
+        raise(type, handle, context, sql, hdbc);
 }
 
-FieldType typeFromSql(SQLSMALLINT type, SQLSMALLINT scale)
+// An exact number's text as the value that keeps it: an integer when it is whole and fits
+// 64 bits, a float when it has at most 15 significant digits (a double holds those exactly
+// enough to give them back), else the decimal text itself. Drivers write the point as '.',
+// some as the locale's ','.
+Variant exactValue(std::string_view text)
 {
-    switch (type) {
-    case SQL_TINYINT:
-    case SQL_SMALLINT:
-    case SQL_INTEGER:
-    case SQL_BIGINT:
-    case SQL_BIT: return FieldType::Integer;
-    case SQL_NUMERIC:
-    case SQL_DECIMAL: return scale == 0 ? FieldType::Integer : FieldType::Float;
-    case SQL_REAL:
-    case SQL_FLOAT:
-    case SQL_DOUBLE: return FieldType::Float;
-    case SQL_TYPE_DATE:
-    case SQL_TYPE_TIMESTAMP:
-    case SQL_DATE:
-    case SQL_TIMESTAMP: return FieldType::DateTime;
-    case SQL_BINARY:
-    case SQL_VARBINARY:
-    case SQL_LONGVARBINARY: return FieldType::Blob;
-    case SQL_CHAR:
-    case SQL_VARCHAR:
-    case SQL_LONGVARCHAR:
-    case SQL_WCHAR:
-    case SQL_WVARCHAR:
-    case SQL_WLONGVARCHAR: return FieldType::Text;
-    default: return FieldType::Unknown;
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    std::string plain(text);
+    std::size_t i = 0;
+    if (i < plain.size() && (plain[i] == '-' || plain[i] == '+'))
+        ++i;
+    int significant = 0;
+    bool leading = true, digits = false, point = false, exponent = false;
+    int pendingZeros = 0; // zeros after the point not yet known to be significant
+    for (; i < plain.size(); ++i) {
+        const char c = plain[i];
+        if (c >= '0' && c <= '9') {
+            digits = true;
+            if (c == '0' && leading)
+                continue;
+            leading = false;
+            if (c == '0' && point) {
+                ++pendingZeros;
+                continue;
+            }
+            significant += pendingZeros + 1;
+            pendingZeros = 0;
+        } else if ((c == '.' || c == ',') && !point) {
+            point = true;
+            plain[i] = '.';
+        } else if ((c == 'e' || c == 'E') && digits) {
+            exponent = true;
+            break;
+        } else {
+            return Variant(std::string(text)); // not a number: let the caller see the text
+        }
     }
+    if (!digits)
+        return Variant(std::string(text));
+    if (!point && !exponent) {
+        long long whole = 0;
+        const char* first = plain.data() + (plain[0] == '+' ? 1 : 0);
+        const auto [end, error] = std::from_chars(first, plain.data() + plain.size(), whole);
+        if (error == std::errc() && end == plain.data() + plain.size())
+            return Variant(whole);
+        return Variant(plain);
+    }
+    if (significant <= 15 || exponent) {
+        double value = 0;
+        const char* first = plain.data() + (plain[0] == '+' ? 1 : 0);
+        const auto [end, error] = std::from_chars(first, plain.data() + plain.size(), value);
+        if (error == std::errc() && end == plain.data() + plain.size())
+            return Variant(value);
+    }
+    return Variant(plain);
 }
 
 SQL_TIMESTAMP_STRUCT toTimestamp(double days)
@@ -83,38 +246,169 @@ SQL_TIMESTAMP_STRUCT toTimestamp(double days)
     return ts;
 }
 
-class OdbcStatement : public Statement {
-public:
-    OdbcStatement(SQLHSTMT stmt, std::string sql, std::vector<std::string> names,
-                  std::vector<std::string> markerNames)
-        : Statement(std::move(sql), std::move(names)), m_stmt(stmt),
-          m_markerNames(std::move(markerNames)), m_values(m_markerNames.size())
+Variant fromTimestamp(const SQL_TIMESTAMP_STRUCT& ts)
+{
+    return Variant::fromDateTime(
+        encodeDate(ts.year, ts.month, ts.day) +
+        encodeTime(ts.hour, ts.minute, ts.second, static_cast<int>(ts.fraction / 1000000)));
+}
+
+// How a column's values are read.
+enum class Read { Small, Exact, Float, DateTime, Text, Blob };
+
+struct Column
+{
+    ColumnInfo info; // of a type without a field type of its own: Unknown, read as text
+    Read read = Read::Text;
+    SQLSMALLINT cType = SQL_C_WCHAR;
+    // Bytes of one value in a bound row block; 0 when the column is read in pieces.
+    SQLLEN width = 0;
+    std::vector<char> data;
+    std::vector<SQLLEN> indicators;
+};
+
+// Bound row blocks: columns longer than this are read in pieces instead.
+constexpr SQLULEN kLongestBoundText = 4000;
+constexpr SQLULEN kBlockRows = 256;
+constexpr SQLLEN kExactWidth = 64;
+
+Column describeColumn(SQLHSTMT stmt, SQLUSMALLINT index, const std::string& sql)
+{
+    SQLWCHAR name[256] = {0};
+    SQLSMALLINT nameLength = 0, type = 0, scale = 0, nullable = 0;
+    SQLULEN size = 0;
+    check(SQLDescribeColW(stmt, index, name, static_cast<SQLSMALLINT>(std::size(name)), &nameLength,
+                          &type, &size, &scale, &nullable),
+          SQL_HANDLE_STMT, stmt, "Cannot describe a column", sql);
+    Column c;
+    c.info.name = fromWide(
+        name, std::min<std::size_t>(static_cast<std::size_t>(nameLength), std::size(name) - 1));
+    switch (type) {
+    case SQL_TINYINT:
+    case SQL_SMALLINT:
+    case SQL_BIT:
+        c.info.type = FieldType::Integer;
+        c.read = Read::Small;
+        c.cType = SQL_C_SLONG;
+        c.width = sizeof(SQLINTEGER);
+        break;
+    // Integers and exact numerics come as text: drivers of server databases often refuse
+    // 64-bit integers, and a double would lose digits.
+    case SQL_INTEGER:
+    case SQL_BIGINT:
+    case SQL_NUMERIC:
+    case SQL_DECIMAL:
+        // Without a precision the number is unconstrained: a float column. Values keep their
+        // fraction whatever the description says (see exactValue).
+        c.info.type = type == SQL_INTEGER || type == SQL_BIGINT || (scale == 0 && size > 0)
+                          ? FieldType::Integer
+                          : FieldType::Float;
+        c.read = Read::Exact;
+        c.cType = SQL_C_CHAR;
+        c.width = kExactWidth;
+        break;
+    case SQL_REAL:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+        c.info.type = FieldType::Float;
+        c.read = Read::Float;
+        c.cType = SQL_C_DOUBLE;
+        c.width = sizeof(double);
+        break;
+    case SQL_TYPE_DATE:
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_DATE:
+    case SQL_TIMESTAMP:
+        c.info.type = FieldType::DateTime;
+        c.read = Read::DateTime;
+        c.cType = SQL_C_TYPE_TIMESTAMP;
+        c.width = sizeof(SQL_TIMESTAMP_STRUCT);
+        break;
+    case SQL_BINARY:
+    case SQL_VARBINARY:
+    case SQL_LONGVARBINARY:
+        c.info.type = FieldType::Blob;
+        c.read = Read::Blob;
+        c.cType = SQL_C_BINARY;
+        break;
+    case SQL_CHAR:
+    case SQL_VARCHAR:
+    case SQL_LONGVARCHAR:
+    case SQL_WCHAR:
+    case SQL_WVARCHAR:
+    case SQL_WLONGVARCHAR:
+        c.info.type = FieldType::Text;
+        // A character may take two UTF-16 units; the terminator one more.
+        if (size > 0 && size <= kLongestBoundText)
+            c.width = static_cast<SQLLEN>((2 * size + 1) * sizeof(SQLWCHAR));
+        break;
+    default: // of a type without a field type of its own: read as text, in pieces
+        break;
+    }
+    return c;
+}
+
+// A statement handle freed on scope exit unless handed on.
+struct StatementHandle
+{
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    ~StatementHandle()
     {
-        SQLSMALLINT count = 0;
-        SQLNumResultCols(m_stmt, &count);
-        for (SQLSMALLINT i = 1; i <= count; ++i) {
-            SQLCHAR name[256] = {0};
-            SQLSMALLINT nameLength = 0, type = 0, scale = 0, nullable = 0;
-            SQLULEN size = 0;
-            SQLDescribeCol(m_stmt, i, name, sizeof name, &nameLength, &type, &size, &scale,
-                           &nullable);
-            m_columns.push_back({reinterpret_cast<const char*>(name), typeFromSql(type, scale)});
-        }
-        m_row.resize(m_columns.size());
+        if (stmt)
+            SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    }
+    SQLHSTMT take() { return std::exchange(stmt, SQLHSTMT{}); }
+};
+
+class OdbcStatement : public Statement
+{
+public:
+    OdbcStatement(SQLHDBC hdbc, SQLHSTMT stmt, std::string sql, std::vector<std::string> names,
+                  std::vector<std::string> markerNames, std::vector<Column> columns,
+                  bool blockReads)
+        : Statement(std::move(sql), std::move(names)), m_hdbc(hdbc), m_stmt(stmt),
+          m_markerNames(std::move(markerNames)), m_values(m_markerNames.size()),
+          m_columns(std::move(columns)), m_row(m_columns.size())
+    {
+        m_block = blockReads && !m_columns.empty() &&
+                  std::all_of(m_columns.begin(), m_columns.end(),
+                              [](const Column& c) { return c.width > 0; });
+        if (m_block)
+            bindBlock();
     }
 
     ~OdbcStatement() override { SQLFreeHandle(SQL_HANDLE_STMT, m_stmt); }
 
 private:
-    struct Bound {
-        Variant value;
+    // A value of the current row: text as UTF-8 in `text`, anything else in `value`.
+    struct Cell
+    {
+        bool isText = false;
         std::string text;
-        Blob blob;
-        SQLBIGINT integer = 0;
+        Variant value;
+        void set(Variant v)
+        {
+            isText = false;
+            value = std::move(v);
+        }
+    };
+
+    struct Bound
+    {
+        Variant value;
+        Wide text;
+        std::string digits;
+        SQLINTEGER integer = 0;
         double real = 0;
         SQL_TIMESTAMP_STRUCT timestamp{};
+        SQL_DATE_STRUCT date{};
         SQLLEN indicator = 0;
     };
+
+    void verify(SQLRETURN rc, const char* context) const
+    {
+        check(rc, SQL_HANDLE_STMT, m_stmt, context, sql(), m_hdbc);
+    }
 
     void doBind(std::string_view name, const Variant& value) override
     {
@@ -129,8 +423,34 @@ private:
             v.value = Variant();
     }
 
+    // Rows come in blocks into column arrays: one call per block instead of one per value.
+    void bindBlock()
+    {
+        const auto rows = reinterpret_cast<SQLPOINTER>(static_cast<std::uintptr_t>(kBlockRows));
+        bool ok =
+            SQL_SUCCEEDED(SQLSetStmtAttr(m_stmt, SQL_ATTR_ROW_BIND_TYPE,
+                                         reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0)) &&
+            SQL_SUCCEEDED(SQLSetStmtAttr(m_stmt, SQL_ATTR_ROW_ARRAY_SIZE, rows, 0)) &&
+            SQL_SUCCEEDED(SQLSetStmtAttr(m_stmt, SQL_ATTR_ROWS_FETCHED_PTR, &m_fetched, 0));
+        for (std::size_t i = 0; ok && i < m_columns.size(); ++i) {
+            Column& c = m_columns[i];
+            c.data.resize(static_cast<std::size_t>(c.width) * kBlockRows);
+            c.indicators.resize(kBlockRows);
+            ok = SQL_SUCCEEDED(SQLBindCol(m_stmt, static_cast<SQLUSMALLINT>(i + 1), c.cType,
+                                          c.data.data(), c.width, c.indicators.data()));
+        }
+        if (ok)
+            return;
+        // The driver refused: read row by row, value by value.
+        SQLFreeStmt(m_stmt, SQL_UNBIND);
+        SQLSetStmtAttr(m_stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
+        SQLSetStmtAttr(m_stmt, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+        m_block = false;
+    }
+
     void bindAll()
     {
+        static SQLCHAR empty = 0;
         for (std::size_t i = 0; i < m_values.size(); ++i) {
             Bound& b = m_values[i];
             const auto n = static_cast<SQLUSMALLINT>(i + 1);
@@ -141,128 +461,263 @@ private:
                 rc = SQLBindParameter(m_stmt, n, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0,
                                       nullptr, 0, &b.indicator);
                 break;
-            case Variant::Type::Integer:
-                b.integer = b.value.toInteger();
-                b.indicator = 0;
-                rc = SQLBindParameter(m_stmt, n, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0,
-                                      &b.integer, 0, &b.indicator);
+            case Variant::Type::Integer: {
+                const std::int64_t v = b.value.toInteger();
+                if (v >= INT32_MIN && v <= INT32_MAX) {
+                    b.integer = static_cast<SQLINTEGER>(v);
+                    b.indicator = 0;
+                    rc = SQLBindParameter(m_stmt, n, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0,
+                                          0, &b.integer, 0, &b.indicator);
+                } else {
+                    // Wider than 32 bits: exact decimal text, which every driver converts.
+                    b.digits = std::to_string(v);
+                    b.indicator = static_cast<SQLLEN>(b.digits.size());
+                    rc = SQLBindParameter(m_stmt, n, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_DECIMAL,
+                                          b.digits.size(), 0, b.digits.data(), b.indicator,
+                                          &b.indicator);
+                }
                 break;
+            }
             case Variant::Type::Float:
                 b.real = b.value.toFloat();
                 b.indicator = 0;
                 rc = SQLBindParameter(m_stmt, n, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0,
                                       &b.real, 0, &b.indicator);
                 break;
-            case Variant::Type::DateTime:
+            case Variant::Type::DateTime: {
                 b.timestamp = toTimestamp(b.value.toDateTime());
-                b.indicator = sizeof b.timestamp;
-                rc = SQLBindParameter(m_stmt, n, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP,
-                                      SQL_TYPE_TIMESTAMP, 23, 3, &b.timestamp, 0, &b.indicator);
-                break;
-            case Variant::Type::Text:
-                b.text = b.value.toText();
-                b.indicator = static_cast<SQLLEN>(b.text.size());
-                rc = SQLBindParameter(m_stmt, n, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
-                                      std::max<SQLULEN>(b.text.size(), 1), 0, b.text.data(),
-                                      b.indicator, &b.indicator);
-                break;
-            case Variant::Type::Blob:
-                b.blob = b.value.toBlob();
-                b.indicator = static_cast<SQLLEN>(b.blob.size());
-                rc = SQLBindParameter(m_stmt, n, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_LONGVARBINARY,
-                                      std::max<SQLULEN>(b.blob.size(), 1), 0, b.blob.data(),
-                                      b.indicator, &b.indicator);
+                const SQL_TIMESTAMP_STRUCT& ts = b.timestamp;
+                if (ts.hour == 0 && ts.minute == 0 && ts.second == 0 && ts.fraction == 0) {
+                    // A whole day goes as a date, so a date column compares without a cast.
+                    b.date = {ts.year, ts.month, ts.day};
+                    b.indicator = sizeof b.date;
+                    rc = SQLBindParameter(m_stmt, n, SQL_PARAM_INPUT, SQL_C_TYPE_DATE,
+                                          SQL_TYPE_DATE, 10, 0, &b.date, 0, &b.indicator);
+                } else {
+                    const bool millis = ts.fraction != 0;
+                    b.indicator = sizeof b.timestamp;
+                    rc = SQLBindParameter(m_stmt, n, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP,
+                                          SQL_TYPE_TIMESTAMP, millis ? 23 : 19, millis ? 3 : 0,
+                                          &b.timestamp, 0, &b.indicator);
+                }
                 break;
             }
-            check(rc, SQL_HANDLE_STMT, m_stmt, "Cannot bind a parameter", sql());
+            case Variant::Type::Text: {
+                b.text = toWide(b.value.toText());
+                const std::size_t units = b.text.size();
+                b.indicator = static_cast<SQLLEN>(units * sizeof(SQLWCHAR));
+                rc = SQLBindParameter(m_stmt, n, SQL_PARAM_INPUT, SQL_C_WCHAR,
+                                      units > kLongestBoundText ? SQL_WLONGVARCHAR : SQL_WVARCHAR,
+                                      std::max<SQLULEN>(units, 1), 0, b.text.data(), b.indicator,
+                                      &b.indicator);
+                break;
+            }
+            case Variant::Type::Blob: {
+                // The variant's own bytes: a document of megabytes is not copied again.
+                const Blob& blob = b.value.toBlob();
+                b.indicator = static_cast<SQLLEN>(blob.size());
+                void* data = blob.empty() ? static_cast<void*>(&empty)
+                                          : const_cast<unsigned char*>(blob.data());
+                rc = SQLBindParameter(m_stmt, n, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_LONGVARBINARY,
+                                      std::max<SQLULEN>(blob.size(), 1), 0, data, b.indicator,
+                                      &b.indicator);
+                break;
+            }
+            }
+            verify(rc, "Cannot bind a parameter");
         }
     }
 
     bool doStep() override
     {
         if (!m_executed) {
-            bindAll();
-            check(SQLExecute(m_stmt), SQL_HANDLE_STMT, m_stmt, "Cannot run the statement", sql());
+            // A failure leaves the statement done until reset().
             m_executed = true;
+            m_done = true;
+            bindAll();
+            verify(SQLExecute(m_stmt), "Cannot run the statement");
             SQLLEN count = 0;
             SQLRowCount(m_stmt, &count);
             m_changes = m_columns.empty() ? std::max<SQLLEN>(count, 0) : 0;
+            m_done = m_columns.empty();
+            m_fetched = 0;
+            m_blockRow = 0;
         }
-        if (m_columns.empty() || m_done)
+        if (m_done)
             return false;
-        const SQLRETURN rc = SQLFetch(m_stmt);
-        if (rc == SQL_NO_DATA) {
+        const bool more = m_block ? nextInBlock() : nextRow();
+        if (!more) {
             m_done = true;
             SQLCloseCursor(m_stmt);
-            return false;
         }
-        check(rc, SQL_HANDLE_STMT, m_stmt, "Cannot fetch a row", sql());
+        return more;
+    }
+
+    bool nextRow()
+    {
+        const SQLRETURN rc = SQLFetch(m_stmt);
+        if (rc == SQL_NO_DATA)
+            return false;
+        verify(rc, "Cannot fetch a row");
         for (std::size_t i = 0; i < m_columns.size(); ++i)
-            m_row[i] = fetchColumn(static_cast<SQLUSMALLINT>(i + 1), m_columns[i].type);
+            m_row[i].set(readInPieces(static_cast<SQLUSMALLINT>(i + 1), m_columns[i]));
         return true;
     }
 
-    Variant fetchColumn(SQLUSMALLINT column, FieldType type)
+    bool nextInBlock()
     {
-        SQLLEN indicator = 0;
-        switch (type) {
-        case FieldType::Integer: {
-            SQLBIGINT v = 0;
-            check(SQLGetData(m_stmt, column, SQL_C_SBIGINT, &v, 0, &indicator), SQL_HANDLE_STMT,
-                  m_stmt, "Cannot read a column", sql());
-            return indicator == SQL_NULL_DATA ? Variant() : Variant(static_cast<long long>(v));
+        if (++m_blockRow >= m_fetched) {
+            const SQLRETURN rc = SQLFetch(m_stmt);
+            if (rc == SQL_NO_DATA)
+                return false;
+            verify(rc, "Cannot fetch a row");
+            if (m_fetched == 0)
+                return false;
+            m_blockRow = 0;
         }
-        case FieldType::Float: {
-            double v = 0;
-            check(SQLGetData(m_stmt, column, SQL_C_DOUBLE, &v, 0, &indicator), SQL_HANDLE_STMT,
-                  m_stmt, "Cannot read a column", sql());
-            return indicator == SQL_NULL_DATA ? Variant() : Variant(v);
-        }
-        case FieldType::DateTime: {
-            SQL_TIMESTAMP_STRUCT ts{};
-            check(SQLGetData(m_stmt, column, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &indicator),
-                  SQL_HANDLE_STMT, m_stmt, "Cannot read a column", sql());
-            if (indicator == SQL_NULL_DATA)
-                return {};
-            return Variant::fromDateTime(
-                encodeDate(ts.year, ts.month, ts.day) +
-                encodeTime(ts.hour, ts.minute, ts.second, static_cast<int>(ts.fraction / 1000000)));
-        }
-        case FieldType::Blob: return Variant(readLong(column, SQL_C_BINARY));
-        default: {
-            Blob bytes = readLong(column, SQL_C_CHAR);
-            if (m_lastWasNull)
-                return {};
-            return Variant(std::string(bytes.begin(), bytes.end()));
-        }
-        }
+        for (std::size_t i = 0; i < m_columns.size(); ++i)
+            readBound(static_cast<SQLUSMALLINT>(i + 1), m_columns[i], m_row[i]);
+        return true;
     }
 
-    // Reads a value of any length in pieces.
-    Blob readLong(SQLUSMALLINT column, SQLSMALLINT cType)
+    // Text goes straight into the cell's buffer, which keeps its capacity from row to row.
+    void readBound(SQLUSMALLINT index, const Column& c, Cell& cell)
     {
-        Blob out;
-        m_lastWasNull = false;
-        char buffer[4096];
-        const std::size_t terminator = cType == SQL_C_CHAR ? 1 : 0;
-        for (;;) {
+        const SQLLEN indicator = c.indicators[m_blockRow];
+        const auto units = static_cast<std::size_t>(indicator) / sizeof(SQLWCHAR);
+        if (c.read == Read::Text && indicator >= 0 &&
+            units * sizeof(SQLWCHAR) + sizeof(SQLWCHAR) <= static_cast<std::size_t>(c.width)) {
+            cell.isText = true;
+            cell.text.clear();
+            appendUtf8(cell.text,
+                       reinterpret_cast<const SQLWCHAR*>(
+                           c.data.data() + static_cast<std::size_t>(c.width) * m_blockRow),
+                       units);
+            return;
+        }
+        cell.set(boundValue(index, c));
+    }
+
+    Variant boundValue(SQLUSMALLINT index, const Column& c)
+    {
+        const SQLLEN indicator = c.indicators[m_blockRow];
+        if (indicator == SQL_NULL_DATA)
+            return {};
+        const char* data = c.data.data() + static_cast<std::size_t>(c.width) * m_blockRow;
+        const SQLLEN terminator = c.cType == SQL_C_WCHAR  ? sizeof(SQLWCHAR)
+                                  : c.cType == SQL_C_CHAR ? 1
+                                                          : 0;
+        if ((c.read == Read::Text || c.read == Read::Exact) &&
+            (indicator == SQL_NO_TOTAL || indicator > c.width - terminator)) {
+            // Longer than the driver described: read this value again, whole.
+            verify(SQLSetPos(m_stmt, static_cast<SQLSETPOSIROW>(m_blockRow + 1), SQL_POSITION,
+                             SQL_LOCK_NO_CHANGE),
+                   "Cannot read a long value");
+            return readInPieces(index, c);
+        }
+        switch (c.read) {
+        case Read::Small: {
+            SQLINTEGER v;
+            std::memcpy(&v, data, sizeof v);
+            return Variant(static_cast<long long>(v));
+        }
+        case Read::Exact:
+            return exactValue(std::string_view(data, static_cast<std::size_t>(indicator)));
+        case Read::Float: {
+            double v;
+            std::memcpy(&v, data, sizeof v);
+            return Variant(v);
+        }
+        case Read::DateTime: {
+            SQL_TIMESTAMP_STRUCT ts;
+            std::memcpy(&ts, data, sizeof ts);
+            return fromTimestamp(ts);
+        }
+        case Read::Text: {
+            return Variant(fromWide(reinterpret_cast<const SQLWCHAR*>(data),
+                                    static_cast<std::size_t>(indicator) / sizeof(SQLWCHAR)));
+        }
+        case Read::Blob:
+            break;
+        }
+        return {};
+    }
+
+    Variant readInPieces(SQLUSMALLINT index, const Column& c)
+    {
+        SQLLEN indicator = 0;
+        switch (c.read) {
+        case Read::Small: {
+            SQLINTEGER v = 0;
+            verify(SQLGetData(m_stmt, index, SQL_C_SLONG, &v, 0, &indicator),
+                   "Cannot read a column");
+            return indicator == SQL_NULL_DATA ? Variant() : Variant(static_cast<long long>(v));
+        }
+        case Read::Float: {
+            double v = 0;
+            verify(SQLGetData(m_stmt, index, SQL_C_DOUBLE, &v, 0, &indicator),
+                   "Cannot read a column");
+            return indicator == SQL_NULL_DATA ? Variant() : Variant(v);
+        }
+        case Read::DateTime: {
+            SQL_TIMESTAMP_STRUCT ts{};
+            verify(SQLGetData(m_stmt, index, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &indicator),
+                   "Cannot read a column");
+            return indicator == SQL_NULL_DATA ? Variant() : fromTimestamp(ts);
+        }
+        case Read::Exact: {
+            Blob bytes;
+            if (!readLong(index, SQL_C_CHAR, bytes))
+                return {};
+            return exactValue(
+                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        }
+        case Read::Blob: {
+            Blob bytes;
+            if (!readLong(index, SQL_C_BINARY, bytes))
+                return {};
+            return Variant(std::move(bytes));
+        }
+        case Read::Text: {
+            Blob bytes;
+            if (!readLong(index, SQL_C_WCHAR, bytes))
+                return {};
+            Wide units(bytes.size() / sizeof(SQLWCHAR), 0);
+            std::memcpy(units.data(), bytes.data(), units.size() * sizeof(SQLWCHAR));
+            return Variant(fromWide(units.data(), units.size()));
+        }
+        }
+        return {};
+    }
+
+    // Reads a value of any length in pieces of a fixed buffer; false when it is NULL.
+    bool readLong(SQLUSMALLINT column, SQLSMALLINT cType, Blob& out)
+    {
+        constexpr std::size_t kPiece = 64 * 1024;
+        m_piece.resize(kPiece);
+        const std::size_t terminator = cType == SQL_C_WCHAR  ? sizeof(SQLWCHAR)
+                                       : cType == SQL_C_CHAR ? 1
+                                                             : 0;
+        for (bool first = true;; first = false) {
             SQLLEN indicator = 0;
-            const SQLRETURN rc = SQLGetData(m_stmt, column, cType, buffer, sizeof buffer, &indicator);
+            const SQLRETURN rc = SQLGetData(m_stmt, column, cType, m_piece.data(),
+                                            static_cast<SQLLEN>(kPiece), &indicator);
             if (rc == SQL_NO_DATA)
                 break;
-            check(rc, SQL_HANDLE_STMT, m_stmt, "Cannot read a column", sql());
-            if (indicator == SQL_NULL_DATA) {
-                m_lastWasNull = true;
-                return {};
-            }
-            std::size_t got = sizeof buffer - terminator;
+            verify(rc, "Cannot read a column");
+            if (indicator == SQL_NULL_DATA)
+                return false;
+            if (first && indicator != SQL_NO_TOTAL)
+                out.reserve(static_cast<std::size_t>(indicator));
+            std::size_t got = kPiece - terminator;
             if (indicator != SQL_NO_TOTAL && static_cast<std::size_t>(indicator) < got)
                 got = static_cast<std::size_t>(indicator);
-            out.insert(out.end(), buffer, buffer + got);
+            out.insert(out.end(), m_piece.begin(),
+                       m_piece.begin() + static_cast<std::ptrdiff_t>(got));
             if (rc == SQL_SUCCESS)
                 break;
         }
-        return out;
+        return true;
     }
 
     void doReset() override
@@ -275,33 +730,73 @@ private:
     int doColumnCount() const override { return static_cast<int>(m_columns.size()); }
     ColumnInfo doColumn(int index) const override
     {
-        return m_columns.at(static_cast<std::size_t>(index));
+        return m_columns.at(static_cast<std::size_t>(index)).info;
     }
-    Variant doValue(int index) const override { return m_row.at(static_cast<std::size_t>(index)); }
+    Variant doValue(int index) const override
+    {
+        const Cell& cell = m_row.at(static_cast<std::size_t>(index));
+        return cell.isText ? Variant(cell.text) : cell.value;
+    }
     std::string_view doText(int index) const override
     {
-        m_text = m_row.at(static_cast<std::size_t>(index)).toText();
+        const Cell& cell = m_row.at(static_cast<std::size_t>(index));
+        if (cell.isText)
+            return cell.text;
+        m_text = cell.value.toText();
         return m_text;
     }
     long long doRowsAffected() const override { return m_changes; }
 
+    SQLHDBC m_hdbc;
     SQLHSTMT m_stmt;
     std::vector<std::string> m_markerNames; // name of each '?' in order
     std::vector<Bound> m_values;
-    std::vector<ColumnInfo> m_columns;
-    std::vector<Variant> m_row;
+    std::vector<Column> m_columns;
+    std::vector<Cell> m_row;
+    std::vector<unsigned char> m_piece;
     mutable std::string m_text;
+    bool m_block = false;
+    SQLULEN m_fetched = 0;  // rows in the current block
+    SQLULEN m_blockRow = 0; // the current row in it
     bool m_executed = false;
     bool m_done = false;
-    bool m_lastWasNull = false;
     long long m_changes = 0;
 };
 
+// Bound row blocks need a driver that can read one value of a block again in pieces.
+bool readsBlocks(SQLHDBC hdbc)
+{
+    SQLUINTEGER extensions = 0;
+    if (!SQL_SUCCEEDED(
+            SQLGetInfo(hdbc, SQL_GETDATA_EXTENSIONS, &extensions, sizeof extensions, nullptr)))
+        return false;
+    const SQLUINTEGER needed = SQL_GD_BLOCK | SQL_GD_BOUND | SQL_GD_ANY_COLUMN | SQL_GD_ANY_ORDER;
+    return (extensions & needed) == needed;
+}
+
 } // namespace
+
+std::string connectionStringValue(std::string_view value)
+{
+    const bool plain = value.find_first_of(";{}") == std::string_view::npos &&
+                       (value.empty() || (value.front() != ' ' && value.back() != ' '));
+    if (plain)
+        return std::string(value);
+    std::string out = "{";
+    for (const char c : value) {
+        out += c;
+        if (c == '}')
+            out += '}';
+    }
+    out += '}';
+    return out;
+}
 
 OdbcConnection::OdbcConnection(void* env, void* hdbc, bool owned)
     : Connection("ODBC"), m_env(env), m_hdbc(hdbc), m_owned(owned)
 {
+    m_foundAutocommit = autocommit();
+    m_blockReads = readsBlocks(m_hdbc);
 }
 
 OdbcConnection::~OdbcConnection()
@@ -324,21 +819,16 @@ std::unique_ptr<OdbcConnection> OdbcConnection::connect(const std::string& conne
         SQLFreeHandle(SQL_HANDLE_ENV, env);
         throw DatabaseError("Cannot create an ODBC connection");
     }
-    std::string text = connectionString;
-    const SQLRETURN rc =
-        SQLDriverConnect(hdbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS, nullptr,
-                         0, nullptr, SQL_DRIVER_NOPROMPT);
+    Wide text = toWide(connectionString);
+    const SQLRETURN rc = SQLDriverConnectW(hdbc, nullptr, text.data(), SQL_NTS, nullptr, 0, nullptr,
+                                           SQL_DRIVER_NOPROMPT);
+    std::fill(text.begin(), text.end(), SQLWCHAR(0));
     if (!SQL_SUCCEEDED(rc)) {
         // The connection string may carry a password: the error shows the driver's words only.
-        SQLCHAR state[6] = {0}, message[1024] = {0};
-        SQLINTEGER native = 0;
-        SQLSMALLINT length = 0;
-        SQLGetDiagRec(SQL_HANDLE_DBC, hdbc, 1, state, &native, message, sizeof message, &length);
+        const Diagnostic d = diagnostic(SQL_HANDLE_DBC, hdbc);
         SQLFreeHandle(SQL_HANDLE_DBC, hdbc);
         SQLFreeHandle(SQL_HANDLE_ENV, env);
-        throw DatabaseError(std::string("Cannot connect through ODBC: ") +
-                                reinterpret_cast<const char*>(message),
-                            static_cast<int>(native));
+        throw DatabaseError("Cannot connect through ODBC: " + d.message, d.native);
     }
     return std::unique_ptr<OdbcConnection>(new OdbcConnection(env, hdbc, true));
 }
@@ -365,56 +855,102 @@ std::unique_ptr<Statement> OdbcConnection::doPrepare(std::string_view sqlView)
     }
     text.append(sql, from, std::string::npos);
 
-    SQLHSTMT stmt = SQL_NULL_HSTMT;
-    check(SQLAllocHandle(SQL_HANDLE_STMT, m_hdbc, &stmt), SQL_HANDLE_DBC, m_hdbc,
+    StatementHandle handle;
+    check(SQLAllocHandle(SQL_HANDLE_STMT, m_hdbc, &handle.stmt), SQL_HANDLE_DBC, m_hdbc,
           "Cannot create a statement", sql);
-    const SQLRETURN rc = SQLPrepare(stmt, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS);
-    if (!SQL_SUCCEEDED(rc)) {
-        try {
-            raise(SQL_HANDLE_STMT, stmt, "Cannot prepare the statement", sql);
-        } catch (...) {
-            SQLFreeHandle(SQL_HANDLE_STMT, stmt);
-            throw;
-        }
-    }
-    return std::make_unique<OdbcStatement>(stmt, redactSecrets(sql), parseParameterNames(sql),
-                                           std::move(markerNames));
+    Wide wide = toWide(text);
+    check(SQLPrepareW(handle.stmt, wide.data(), static_cast<SQLINTEGER>(wide.size())),
+          SQL_HANDLE_STMT, handle.stmt, "Cannot prepare the statement", sql, m_hdbc);
+    // Describing the result makes a server that prepares lazily check the statement now.
+    SQLSMALLINT count = 0;
+    check(SQLNumResultCols(handle.stmt, &count), SQL_HANDLE_STMT, handle.stmt,
+          "Cannot prepare the statement", sql, m_hdbc);
+    std::vector<Column> columns;
+    for (SQLSMALLINT i = 1; i <= count; ++i)
+        columns.push_back(describeColumn(handle.stmt, static_cast<SQLUSMALLINT>(i), sql));
+    return std::make_unique<OdbcStatement>(m_hdbc, handle.take(), redactSecrets(sql),
+                                           parseParameterNames(sql), std::move(markerNames),
+                                           std::move(columns), m_blockReads);
 }
 
-void OdbcConnection::doBegin()
-{
-    check(SQLSetConnectAttr(m_hdbc, SQL_ATTR_AUTOCOMMIT,
-                            reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
-          SQL_HANDLE_DBC, m_hdbc, "Cannot start a transaction");
-}
-
-void OdbcConnection::endTransaction(bool commit)
-{
-    check(SQLEndTran(SQL_HANDLE_DBC, m_hdbc, commit ? SQL_COMMIT : SQL_ROLLBACK), SQL_HANDLE_DBC,
-          m_hdbc, commit ? "Cannot commit" : "Cannot roll back");
-    check(SQLSetConnectAttr(m_hdbc, SQL_ATTR_AUTOCOMMIT,
-                            reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0),
-          SQL_HANDLE_DBC, m_hdbc, "Cannot end the transaction");
-}
-
-void OdbcConnection::doCommit() { endTransaction(true); }
-void OdbcConnection::doRollback() { endTransaction(false); }
-
-bool OdbcConnection::doInTransaction() const
+bool OdbcConnection::autocommit() const
 {
     SQLULEN mode = SQL_AUTOCOMMIT_ON;
     if (!m_hdbc ||
         !SQL_SUCCEEDED(SQLGetConnectAttr(m_hdbc, SQL_ATTR_AUTOCOMMIT, &mode, 0, nullptr)))
-        return false;
-    return mode == SQL_AUTOCOMMIT_OFF;
+        return true;
+    return mode == SQL_AUTOCOMMIT_ON;
 }
 
-void* OdbcConnection::doNativeHandle() const { return m_hdbc; }
-bool OdbcConnection::doOwnsHandle() const { return m_owned; }
+void OdbcConnection::setAutocommit(bool on, const char* context)
+{
+    const auto mode = on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF;
+    check(SQLSetConnectAttr(m_hdbc, SQL_ATTR_AUTOCOMMIT,
+                            reinterpret_cast<SQLPOINTER>(static_cast<std::uintptr_t>(mode)), 0),
+          SQL_HANDLE_DBC, m_hdbc, context);
+}
+
+void OdbcConnection::doBegin()
+{
+    // In manual-commit mode every statement is already inside a transaction.
+    if (autocommit())
+        setAutocommit(false, "Cannot start a transaction");
+    m_inTransaction = true;
+}
+
+void OdbcConnection::endTransaction(bool commit)
+{
+    const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_hdbc, commit ? SQL_COMMIT : SQL_ROLLBACK);
+    if (!SQL_SUCCEEDED(rc) && commit)
+        raise(SQL_HANDLE_DBC, m_hdbc, "Cannot commit", {},
+              m_hdbc); // still open: the caller rolls back
+    // A failed rollback (a lost connection) leaves nothing that could still be committed.
+    m_inTransaction = false;
+    if (!SQL_SUCCEEDED(rc))
+        raise(SQL_HANDLE_DBC, m_hdbc, "Cannot roll back", {}, m_hdbc);
+    if (autocommit() != m_foundAutocommit)
+        setAutocommit(m_foundAutocommit, "Cannot end the transaction");
+}
+
+void OdbcConnection::doCommit()
+{
+    endTransaction(true);
+}
+void OdbcConnection::doRollback()
+{
+    endTransaction(false);
+}
+
+bool OdbcConnection::doInTransaction() const
+{
+    if (!m_hdbc)
+        return false;
+    // The host switching an autocommit handle to manual mode opens its own transaction.
+    return m_inTransaction || (m_foundAutocommit && !autocommit());
+}
+
+void* OdbcConnection::doNativeHandle() const
+{
+    return m_hdbc;
+}
+bool OdbcConnection::doOwnsHandle() const
+{
+    return m_owned;
+}
 
 void* OdbcConnection::doRelease()
 {
     void* hdbc = m_hdbc;
+    if (hdbc && !m_owned && m_inTransaction) {
+        // The owner gets the session as it lent it: the library's unfinished work is undone.
+        SQLEndTran(SQL_HANDLE_DBC, hdbc, SQL_ROLLBACK);
+        if (autocommit() != m_foundAutocommit) {
+            const auto mode = m_foundAutocommit ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF;
+            SQLSetConnectAttr(hdbc, SQL_ATTR_AUTOCOMMIT,
+                              reinterpret_cast<SQLPOINTER>(static_cast<std::uintptr_t>(mode)), 0);
+        }
+    }
+    m_inTransaction = false;
     m_hdbc = nullptr;
     if (m_owned && m_env) {
         // The caller now owns the connection; the environment must outlive it, so it stays.
@@ -434,10 +970,13 @@ void registerOdbcDriver()
             if (dsn.empty())
                 throw DatabaseError(
                     "No ODBC data source: set ODBC CONNECTION STRING or DSN in the parameters");
-            connection = "DSN=" + dsn + ";UID=" + params.value("USER NAME") +
-                         ";PWD=" + params.value("PASSWORD") + ";";
+            connection = "DSN=" + connectionStringValue(dsn) +
+                         ";UID=" + connectionStringValue(params.value("USER NAME")) +
+                         ";PWD=" + connectionStringValue(params.value("PASSWORD")) + ";";
         }
-        return OdbcConnection::connect(connection);
+        auto opened = OdbcConnection::connect(connection);
+        std::fill(connection.begin(), connection.end(), '\0');
+        return opened;
     };
     factory.adopt = [](void* handle) -> std::unique_ptr<Connection> {
         return OdbcConnection::adopt(handle);

@@ -19,11 +19,21 @@ namespace {
 constexpr int kDefaultBusyTimeoutMs = 5000;
 constexpr const char* kSetRoleSql = "SELECT ora_set_role(:ROLE, :PASSWORD)";
 
+// The engine's message; a statement the connection's authorizer refused (the ERP database
+// gates writes by the session's role) is Oracle's ORA-01031.
+std::string engineMessage(sqlite3* db, int rc)
+{
+    const int code = db ? sqlite3_extended_errcode(db) : rc;
+    if ((code & 0xff) == SQLITE_AUTH)
+        return "ORA-01031: insufficient privileges";
+    return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+}
+
 // The one place that turns the engine's state into a DatabaseError. The application's SQL is
 // attached (and redacted) by Connection and Statement; `sql` is only for the driver's own.
 [[noreturn]] void raise(sqlite3* db, int rc, const char* sql = "")
 {
-    std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    std::string message = engineMessage(db, rc);
     int code = db ? sqlite3_extended_errcode(db) : rc;
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
         message = "The database is busy: another session holds a lock (" + message + ")";
@@ -131,9 +141,9 @@ public:
 
     SqliteStatement(sqlite3* db, std::shared_ptr<OpenResults> open, const std::string& sql,
                     Translation::Kind kind, std::vector<Piece> pieces,
-                    std::vector<std::string> names)
+                    std::vector<std::string> names, std::vector<SqlType> inferred)
         : Statement(sql, std::move(names)), m_db(db), m_open(std::move(open)), m_kind(kind),
-          m_pieces(std::move(pieces))
+          m_pieces(std::move(pieces)), m_inferred(std::move(inferred))
     {
         if (m_kind != Translation::Kind::Block && !m_pieces.empty())
             m_single = m_pieces.front().stmt;
@@ -236,7 +246,7 @@ private:
             while ((rc = sqlite3_step(piece.stmt)) == SQLITE_ROW) {
             }
             if (rc != SQLITE_DONE) {
-                std::string message = sqlite3_errmsg(m_db);
+                std::string message = engineMessage(m_db, rc);
                 const int code = sqlite3_extended_errcode(m_db);
                 sqlite3_reset(piece.stmt);
                 exec("ROLLBACK TO sol_block");
@@ -305,8 +315,20 @@ private:
         ColumnInfo info;
         const char* name = sqlite3_column_name(m_single, index);
         info.name = name ? name : "";
-        info.type = typeFromDeclaration(sqlite3_column_decltype(m_single, index));
+        info.type = columnType(index);
         return info;
+    }
+
+    // The declared type; for an expression, the translator's: SQLite declares no type for
+    // it, and a computed date would otherwise read as a number.
+    FieldType columnType(int index) const
+    {
+        const FieldType declared = typeFromDeclaration(sqlite3_column_decltype(m_single, index));
+        const auto i = static_cast<std::size_t>(index);
+        if (declared == FieldType::Unknown && i < m_inferred.size() &&
+            m_inferred[i] == SqlType::Date)
+            return FieldType::DateTime;
+        return declared;
     }
 
     Variant doValue(int index) const override
@@ -349,8 +371,7 @@ private:
             m_dateColumns.assign(static_cast<std::size_t>(n) + 1, 0);
             for (int i = 0; i < n; ++i)
                 m_dateColumns[static_cast<std::size_t>(i)] =
-                    typeFromDeclaration(sqlite3_column_decltype(m_single, i)) ==
-                    FieldType::DateTime;
+                    columnType(i) == FieldType::DateTime;
         }
         return m_dateColumns[static_cast<std::size_t>(index)] != 0;
     }
@@ -387,6 +408,7 @@ private:
     std::size_t m_bufferPos = 0;
     long long m_changes = 0;
     mutable std::vector<char> m_dateColumns;
+    std::vector<SqlType> m_inferred;
 };
 
 void OpenResults::finishAll(const SqliteStatement* writer)
@@ -398,11 +420,93 @@ void OpenResults::finishAll(const SqliteStatement* writer)
 
 } // namespace
 
+namespace {
+
+// What the connection changes on a handle it adopts, as the host had it: given back at release
+// so the host's session goes on as before.
+struct LentHandle
+{
+    struct Function
+    {
+        std::string name;
+        int arguments;
+        int encoding;
+        bool operator<(const Function& o) const
+        {
+            if (name != o.name)
+                return name < o.name;
+            return arguments != o.arguments ? arguments < o.arguments : encoding < o.encoding;
+        }
+    };
+    int dqsDml = 1;
+    int dqsDdl = 1;
+    int busyTimeout = 0;
+    std::set<Function> functions; // the connection's own functions, added at adoption
+
+    static std::set<Function> appFunctions(sqlite3* db)
+    {
+        std::set<Function> out;
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db,
+                               "SELECT name, narg, enc FROM pragma_function_list WHERE builtin = 0",
+                               -1, &stmt, nullptr) != SQLITE_OK)
+            return out;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const std::string enc = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
+            const int encoding = enc == "utf16le"   ? SQLITE_UTF16LE
+                                 : enc == "utf16be" ? SQLITE_UTF16BE
+                                                    : SQLITE_UTF8;
+            out.insert({reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
+                        sqlite3_column_int(stmt, 1), encoding});
+        }
+        sqlite3_finalize(stmt);
+        return out;
+    }
+
+    static LentHandle found(sqlite3* db)
+    {
+        LentHandle h;
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, -1, &h.dqsDml);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, -1, &h.dqsDdl);
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA busy_timeout", -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            h.busyTimeout = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
+        h.functions = appFunctions(db);
+        return h;
+    }
+
+    // Keeps, of the functions now registered, those the host did not have.
+    void rememberAdded(sqlite3* db)
+    {
+        std::set<Function> added;
+        for (const Function& f : appFunctions(db))
+            if (!functions.count(f))
+                added.insert(f);
+        functions = std::move(added);
+    }
+
+    void giveBack(sqlite3* db) const
+    {
+        for (const Function& f : functions)
+            sqlite3_create_function_v2(db, f.name.c_str(), f.arguments, f.encoding, nullptr,
+                                       nullptr, nullptr, nullptr, nullptr);
+        sqlite3_busy_timeout(db, busyTimeout);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, dqsDml, nullptr);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, dqsDdl, nullptr);
+    }
+};
+
+} // namespace
+
 struct SqliteConnection::Private {
+    std::unique_ptr<LentHandle> lent; // set while a host's handle is adopted
     std::shared_ptr<OpenResults> openResults = std::make_shared<OpenResults>();
     std::set<std::string> routines;
     bool routinesLoaded = false;
     TranslationCache cache{512};
+    OracleDialect::ColumnTypeLookup columnTypes; // read from the schema as statements name them
 };
 
 SqliteConnection::SqliteConnection(sqlite3* handle, bool owned,
@@ -446,7 +550,11 @@ std::unique_ptr<SqliteConnection> SqliteConnection::adopt(sqlite3* handle)
 {
     if (!handle)
         throw DatabaseError("Cannot adopt a null SQLite handle");
-    return std::unique_ptr<SqliteConnection>(new SqliteConnection(handle, false, {}));
+    auto lent = std::make_unique<LentHandle>(LentHandle::found(handle));
+    std::unique_ptr<SqliteConnection> connection(new SqliteConnection(handle, false, {}));
+    lent->rememberAdded(handle);
+    connection->d->lent = std::move(lent);
+    return connection;
 }
 
 std::unique_ptr<SqliteConnection> SqliteConnection::own(sqlite3* handle,
@@ -463,6 +571,7 @@ void SqliteConnection::refreshRoutines()
 {
     d->routines.clear();
     d->routinesLoaded = false;
+    d->columnTypes = nullptr;
     d->cache.clear();
 }
 
@@ -480,8 +589,11 @@ const Translation& SqliteConnection::lookUp(std::string_view oracleSql, Translat
     }
     if (const Translation* cached = d->cache.find(oracleSql))
         return *cached;
+    if (!d->columnTypes)
+        d->columnTypes = catalogColumnTypes(m_db);
     OracleDialect dialect(
-        [this](std::string_view name) { return d->routines.count(std::string(name)) > 0; });
+        [this](std::string_view name) { return d->routines.count(std::string(name)) > 0; },
+        d->columnTypes);
     try {
         uncached = dialect.translate(oracleSql);
     } catch (const DialectError& e) {
@@ -515,11 +627,24 @@ std::string SqliteConnection::translate(std::string_view oracleSql)
     return out;
 }
 
+bool SqliteConnection::setsRole(std::string_view oracleSql)
+{
+    Translation scratch;
+    const bool setRole = lookUp(oracleSql, scratch).kind == Translation::Kind::SetRole;
+    scratch.password.assign(scratch.password.size(), '\0');
+    return setRole;
+}
+
 std::unique_ptr<Statement> SqliteConnection::doPrepare(std::string_view sqlView)
 {
     const std::string sql(sqlView);
     Translation scratch;
     const Translation& translation = lookUp(sql, scratch);
+
+    // A SET ROLE shows in errors as its kind, never as the text that holds the password,
+    // whatever comments, blanks or line breaks that text has.
+    const bool setRole = translation.kind == Translation::Kind::SetRole;
+    const std::string shown = setRole ? "SET ROLE " + translation.role + " IDENTIFIED BY ***" : sql;
 
     std::vector<SqliteStatement::Piece> pieces;
     std::vector<std::string> names;
@@ -537,7 +662,7 @@ std::unique_ptr<Statement> SqliteConnection::doPrepare(std::string_view sqlView)
                                           &stmt, &tail);
         if (rc != SQLITE_OK) {
             cleanup();
-            raise(m_db, rc);
+            raise(m_db, rc, setRole ? shown.c_str() : "");
         }
         if (tail && std::strspn(tail, " \t\r\n;") != std::strlen(tail)) {
             sqlite3_finalize(stmt);
@@ -563,8 +688,9 @@ std::unique_ptr<Statement> SqliteConnection::doPrepare(std::string_view sqlView)
     }
     if (translation.kind == Translation::Kind::SetRole)
         names.clear(); // the role's binds are the driver's, not the caller's
-    auto statement = std::make_unique<SqliteStatement>(m_db, d->openResults, sql, translation.kind,
-                                                       std::move(pieces), std::move(names));
+    auto statement = std::make_unique<SqliteStatement>(m_db, d->openResults, shown, translation.kind,
+                                                       std::move(pieces), std::move(names),
+                                                       translation.columns);
     if (translation.kind == Translation::Kind::SetRole) {
         statement->bindSecret(1, translation.role);
         statement->bindSecret(2, translation.password);
@@ -610,6 +736,10 @@ bool SqliteConnection::doOwnsHandle() const { return m_owned; }
 void* SqliteConnection::doRelease()
 {
     sqlite3* db = m_db;
+    if (db && d->lent) {
+        d->lent->giveBack(db);
+        d->lent.reset();
+    }
     m_db = nullptr;
     m_owned = false;
     return db;

@@ -56,6 +56,8 @@ public:
     void refreshRoutines();
     // The SQLite text a statement runs as (several lines for a block); throws like prepare.
     std::string translate(std::string_view oracleSql);
+    // Whether the statement is a SET ROLE, which carries a password; throws like prepare.
+    bool setsRole(std::string_view oracleSql);
 
 private:
     SqliteConnection(sqlite3* handle, bool owned, std::function<void(sqlite3*)> closer);

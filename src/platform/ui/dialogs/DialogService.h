@@ -46,7 +46,7 @@ struct MessageRequest {
 struct FileRequest {
     QString title;
     QString filter;     // "PDF (*.pdf);;Todos (*.*)"
-    QString initialDir;
+    QString initialDir; // or, for a file to save, the proposed path
 };
 
 class DialogService {
@@ -58,6 +58,9 @@ public:
     virtual int execModal(Form& form) = 0;
     // The chosen file's path, or nothing when cancelled.
     virtual std::optional<QString> openFileName(const FileRequest& request) = 0;
+    // The path to write a new file to (an existing file only after the user agreed to replace
+    // it), or nothing when cancelled.
+    virtual std::optional<QString> saveFileName(const FileRequest& request) = 0;
     // Lets the user choose and set up a printer; false when cancelled.
     virtual bool printSetup(QPrinter& printer) = 0;
     // Opens a file with the program the desktop associates with it.

@@ -152,6 +152,11 @@ std::optional<QString> Dialogs::openFileName(const FileRequest& request)
     return service().openFileName(request);
 }
 
+std::optional<QString> Dialogs::saveFileName(const FileRequest& request)
+{
+    return service().saveFileName(request);
+}
+
 bool Dialogs::printSetup(QPrinter& printer)
 {
     return service().printSetup(printer);
@@ -220,6 +225,15 @@ int QtDialogService::execModal(Form& form)
 std::optional<QString> QtDialogService::openFileName(const FileRequest& request)
 {
     QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), request.title,
+                                                request.initialDir, request.filter);
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+std::optional<QString> QtDialogService::saveFileName(const FileRequest& request)
+{
+    QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), request.title,
                                                 request.initialDir, request.filter);
     if (path.isEmpty())
         return std::nullopt;

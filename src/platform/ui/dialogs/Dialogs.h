@@ -29,6 +29,7 @@ public:
                        const Form* context = nullptr);
 
     static std::optional<QString> openFileName(const FileRequest& request);
+    static std::optional<QString> saveFileName(const FileRequest& request);
     static bool printSetup(QPrinter& printer);
     static bool openDocument(const QString& path);
     static void setClipboardText(const QString& text);
@@ -45,6 +46,7 @@ public:
     int messageBox(const MessageRequest& request) override;
     int execModal(Form& form) override;
     std::optional<QString> openFileName(const FileRequest& request) override;
+    std::optional<QString> saveFileName(const FileRequest& request) override;
     bool printSetup(QPrinter& printer) override;
     bool openDocument(const QString& path) override;
     void setClipboardText(const QString& text) override;

@@ -54,11 +54,17 @@ int ScriptedDialogs::execModal(Form& form)
 
 std::optional<QString> ScriptedDialogs::openFileName(const FileRequest& request)
 {
+    m_fileRequests.push_back(request);
     if (m_files.empty())
         throw std::logic_error("No scripted file for the dialog: " + request.title.toStdString());
     auto file = m_files.front();
     m_files.pop_front();
     return file;
+}
+
+std::optional<QString> ScriptedDialogs::saveFileName(const FileRequest& request)
+{
+    return openFileName(request);
 }
 
 bool ScriptedDialogs::printSetup(QPrinter&)

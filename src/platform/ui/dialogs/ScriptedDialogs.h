@@ -48,10 +48,14 @@ public:
     std::size_t pendingSteps() const { return m_steps.size(); }
     const std::vector<QString>& openedDocuments() const { return m_documents; }
     int modalForms() const { return m_modalForms; }
+    // Every file dialog asked for, open and save alike, in order.
+    const std::vector<FileRequest>& fileRequests() const { return m_fileRequests; }
 
     int messageBox(const MessageRequest& request) override;
     int execModal(Form& form) override;
     std::optional<QString> openFileName(const FileRequest& request) override;
+    // Answered from the same queue as openFileName (answerFile).
+    std::optional<QString> saveFileName(const FileRequest& request) override;
     bool printSetup(QPrinter& printer) override;
     bool openDocument(const QString& path) override;
     void setClipboardText(const QString& text) override { m_clipboard = text; }
@@ -63,6 +67,7 @@ private:
     std::deque<int> m_answers;
     std::deque<std::function<void(Form&)>> m_steps;
     std::deque<std::optional<QString>> m_files;
+    std::vector<FileRequest> m_fileRequests;
     std::deque<bool> m_prints;
     std::vector<QString> m_documents;
     QString m_clipboard;

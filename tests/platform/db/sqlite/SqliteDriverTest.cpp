@@ -226,7 +226,7 @@ TEST_F(SqliteDriverTest, BlockIsAllOrNothingAndLeavesOuterTransactionOpen)
     EXPECT_FALSE(connection->inTransaction());
 }
 
-TEST_F(SqliteDriverTest, SetRolePasswordNeverReachesAnError)
+TEST_F(SqliteDriverTest, SetRolePasswordNeverReachesAnErrorWhateverItsSpacing)
 {
     // The ERP database checks the password; here a stand-in refuses every password.
     sqlite3_create_function(
@@ -235,17 +235,24 @@ TEST_F(SqliteDriverTest, SetRolePasswordNeverReachesAnError)
             sqlite3_result_error(ctx, "ORA-01979: senha ausente ou inválida para a função", -1);
         },
         nullptr, nullptr);
-    try {
-        connection->execute("SET ROLE KORTA_USER IDENTIFIED BY SEGREDO123");
-        FAIL() << "expected the role to be refused";
-    } catch (const DatabaseError& e) {
-        EXPECT_EQ(std::string(e.what()).find("SEGREDO123"), std::string::npos);
-        EXPECT_EQ(e.sql().find("SEGREDO123"), std::string::npos);
-        EXPECT_NE(e.message().find("ORA-01979"), std::string::npos);
+    for (const char* sql : {
+             "SET ROLE KORTA_USER IDENTIFIED BY SEGREDO123",
+             "/* tela */ SET ROLE KORTA_USER IDENTIFIED BY SEGREDO123",
+             "-- programa\nSET ROLE KORTA_USER IDENTIFIED BY SEGREDO123",
+             "SET ROLE KORTA_USER IDENTIFIED  BY SEGREDO123",
+             "SET ROLE KORTA_USER IDENTIFIED\nBY SEGREDO123",
+             "set\trole korta_user identified by\r\n  SEGREDO123",
+         }) {
+        try {
+            connection->execute(sql);
+            ADD_FAILURE() << "expected the role to be refused: " << sql;
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(std::string(e.what()).find("SEGREDO123"), std::string::npos) << e.what();
+            EXPECT_EQ(e.sql().find("SEGREDO123"), std::string::npos) << e.sql();
+            EXPECT_NE(e.message().find("ORA-01979"), std::string::npos) << e.message();
+        }
+        EXPECT_EQ(connection->translate(sql).find("SEGREDO123"), std::string::npos);
     }
-    EXPECT_EQ(
-        connection->translate("SET ROLE KORTA_USER IDENTIFIED BY SEGREDO123").find("SEGREDO123"),
-        std::string::npos);
 }
 
 TEST_F(SqliteDriverTest, RoutinesRegisteredLaterAreFoundAfterRefresh)
@@ -321,3 +328,23 @@ TEST(SqliteAdoptTest, DetachedHandleStaysUsableByItsOwner)
 }
 
 } // namespace
+
+TEST_F(SqliteDriverTest, AStatementTheConnectionsAuthorizerRefusesFailsWithOraclesPrivilegeError)
+{
+    connection->execute("create table lote2 (id integer)");
+    // The ERP database refuses writes to a session without its role this way.
+    sqlite3_set_authorizer(
+        connection->handle(),
+        [](void*, int action, const char*, const char*, const char*, const char*) {
+            return action == SQLITE_INSERT ? SQLITE_DENY : SQLITE_OK;
+        },
+        nullptr);
+    try {
+        connection->execute("insert into lote2 (id) values (1)");
+        FAIL() << "expected the insert to be refused";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.message(), "ORA-01031: insufficient privileges");
+        EXPECT_EQ(e.sql(), "insert into lote2 (id) values (1)");
+    }
+    sqlite3_set_authorizer(connection->handle(), nullptr, nullptr);
+}

@@ -2,9 +2,8 @@
 // of them carries binary noise ((10:00 - 00:00) * 24 gave 9.99999999994179, whose TRUNC is 9).
 // Where both sides of a - are dates, the difference is taken in whole seconds
 // (ora_date_diff); where a number is added to or taken from a date, the result is the nearest
-// second (ora_date_add). A date is what the statement itself shows to be one: SYSDATE, a DATE
-// literal, TO_DATE, ADD_MONTHS, LAST_DAY, NEXT_DAY, TRUNC or ROUND of a date, or such
-// arithmetic; the translator has no catalogue, so a column's type is not known here.
+// second (ora_date_add). What is a date is told by typeOf: a DATE column, SYSDATE, a DATE
+// literal, a function returning a date, or such arithmetic.
 
 #include "db/sqlite/dialect/Rewriter_p.h"
 
@@ -12,46 +11,11 @@ namespace db::sqlite::dialect {
 
 namespace {
 
-bool isDateExpression(const std::vector<Node>& nodes, std::size_t begin, std::size_t end);
-
-// TRUNC(d[, fmt]) and ROUND(d[, fmt]) are dates when d is; the others always are.
-bool isDateCall(const Node& name, const Node& args)
-{
-    if (name.kind != NodeKind::Token || name.tok != Tok::Ident)
-        return false;
-    for (const char* f : {"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY"})
-        if (equalsNoCase(name.text, f))
-            return true;
-    if (!equalsNoCase(name.text, "TRUNC") && !equalsNoCase(name.text, "ROUND"))
-        return false;
-    const auto& a = args.children;
-    std::size_t comma = 0;
-    while (comma < a.size() && !a[comma].isToken(Tok::Comma))
-        ++comma;
-    return isDateExpression(a, 0, comma);
-}
-
-// One operand that is a date: [begin, end) is a single date piece.
-bool isDateExpression(const std::vector<Node>& nodes, std::size_t begin, std::size_t end)
-{
-    if (end == begin + 1) {
-        const Node& n = nodes[begin];
-        if (n.origin == Origin::Sysdate || n.origin == Origin::Date)
-            return true;
-        if (n.kind == NodeKind::Group && !isSubquery(n))
-            return isDateExpression(n.children, 0, n.children.size());
-        return false;
-    }
-    return end == begin + 2 && nodes[begin + 1].kind == NodeKind::Group &&
-           isDateCall(nodes[begin], nodes[begin + 1]);
-}
-
 Node call(const char* function, std::vector<Node> first, const char* separator,
           std::vector<Node> second)
 {
     Node out;
     out.kind = NodeKind::Synth;
-    out.origin = Origin::None;
     out.children.push_back(textNode(function));
     for (auto& n : first)
         out.children.push_back(std::move(n));
@@ -116,6 +80,7 @@ void Rewriter::rewriteDateArithmetic(std::vector<Node>& nodes)
             const char sign = signs[k - 1];
             if (accDate && terms[k].date && sign == '-') {
                 Node diff = call("ora_date_diff(", std::move(acc), ", ", std::move(next));
+                diff.type = SqlType::Number;
                 acc.clear();
                 acc.push_back(std::move(diff));
                 accDate = false;

@@ -109,13 +109,15 @@ Translation parseSetRole(std::string_view sql, std::size_t p)
 class StatementTranslator
 {
 public:
-    explicit StatementTranslator(const OracleDialect::RoutineLookup& isRoutine)
-        : m_isRoutine(isRoutine)
+    StatementTranslator(const OracleDialect::RoutineLookup& isRoutine,
+                        const OracleDialect::ColumnTypeLookup& columnType)
+        : m_isRoutine(isRoutine), m_columnType(columnType)
     {
     }
 
-    // One plain statement; a trailing ';' or '/' is dropped.
-    std::string statement(std::string_view sql)
+    // One plain statement; a trailing ';' or '/' is dropped. `columns` gets the types of a
+    // query's result columns.
+    std::string statement(std::string_view sql, std::vector<SqlType>* columns = nullptr)
     {
         TokenList tl = tokenize(sql);
         auto& tokens = tl.tokens;
@@ -140,6 +142,9 @@ public:
         }
         std::vector<Node> tree = buildTree(tokens, 0, end);
         checkAmbiguousColumns(tree);
+        annotateColumnTypes(tree, m_columnType);
+        if (columns)
+            *columns = resultTypes(tree);
         Rewriter rewriter(m_isRoutine, tl.outerMarks > 0, tl.concats > 0);
         rewriter.level(tree);
         if (tree.size() >= 2 && tree[0].kw == Kw::Delete && tree[0].kind == NodeKind::Token &&
@@ -288,11 +293,15 @@ private:
     }
 
     const OracleDialect::RoutineLookup& m_isRoutine;
+    const OracleDialect::ColumnTypeLookup& m_columnType;
 };
 
 } // namespace
 
-OracleDialect::OracleDialect(RoutineLookup isRoutine) : m_isRoutine(std::move(isRoutine)) {}
+OracleDialect::OracleDialect(RoutineLookup isRoutine, ColumnTypeLookup columnType)
+    : m_isRoutine(std::move(isRoutine)), m_columnType(std::move(columnType))
+{
+}
 
 Translation OracleDialect::translate(std::string_view oracleSql) const
 {
@@ -303,14 +312,14 @@ Translation OracleDialect::translate(std::string_view oracleSql) const
         if (equalsNoCase(readWord(oracleSql, q), "ROLE"))
             return parseSetRole(oracleSql, q);
     }
-    StatementTranslator translator(m_isRoutine);
+    StatementTranslator translator(m_isRoutine, m_columnType);
     if (equalsNoCase(first, "DECLARE"))
         fail("PL/SQL blocks with DECLARE are not supported; only anonymous BEGIN ... END; "
              "blocks of calls and DML statements are");
     if (equalsNoCase(first, "BEGIN"))
         return translator.block(oracleSql);
     Translation t;
-    t.statements.push_back(translator.statement(oracleSql));
+    t.statements.push_back(translator.statement(oracleSql, &t.columns));
     return t;
 }
 

@@ -143,20 +143,29 @@ std::string_view Rewriter::keep(std::string text)
 void Rewriter::level(std::vector<Node>& nodes)
 {
     for (auto& n : nodes)
-        if (n.kind == NodeKind::Group || n.kind == NodeKind::Case)
+        if (n.kind == NodeKind::Group || n.kind == NodeKind::Case) {
             level(n.children);
+            n.mayHoldDate = holdsDate(n.children);
+        }
     // Oracle divides exactly (5/2 = 2.5); SQLite divides integers as integers. Making the left
     // operand real keeps the operator's place and precedence: a*b/c -> a*b * 1.0 /c.
     for (auto& n : nodes)
         if (n.isToken(Tok::Slash))
             n.text = keep("* 1.0 /");
     rewriteWords(nodes);
+    const bool dates = holdsDate(nodes);
+    if (dates)
+        rewriteImplicitConversions(nodes);
     rewriteTextNumberComparisons(nodes);
     rewriteDivisors(nodes);
-    rewriteDateArithmetic(nodes);
+    if (dates)
+        rewriteDateArithmetic(nodes);
     rewriteScalarSubqueries(nodes);
-    if (m_hasConcats)
+    if (m_hasConcats) {
+        if (dates)
+            convertConcatenatedDates(nodes);
         rewriteConcat(nodes);
+    }
     rewriteOrderBy(nodes);
     rewriteBlocks(nodes);
 }
@@ -354,6 +363,10 @@ Node Rewriter::decodeToCase(Node& name, Node& args)
         addRange(r, copy);
         c.push_back(textNode(")"));
     };
+
+    // DECODE gives the type of its first result (a text when that is NULL).
+    if (!(parts[2].end == parts[2].begin + 1 && a[parts[2].begin].kw == Kw::Null))
+        out.type = typeOf(a, parts[2].begin, parts[2].end);
 
     const Range expr = parts[0];
     c.push_back(textNode("CASE"));

@@ -34,6 +34,8 @@ struct Node
     Tok tok = Tok::OtherOp;
     Kw kw = Kw::None;
     Origin origin = Origin::None;
+    SqlType type = SqlType::Unknown; // a column's declared type, or a rewrite's result type
+    bool mayHoldDate = false;        // groups: something below may be a date (see holdsDate)
     std::string_view lead;
     std::string_view text;      // token text; "(" or "CASE" for groups
     std::string_view closeLead; // groups: trivia before the closing token
@@ -78,6 +80,24 @@ std::string excerpt(const std::vector<Node>& nodes, std::size_t begin, std::size
 // outer query reads. Runs on the statement as written; throws DialectError.
 void checkAmbiguousColumns(const std::vector<Node>& tree);
 
+// The one place where the translator tells types (Types.cpp).
+// Marks every column reference of the statement with its declared type: names are resolved
+// against the FROM items of their query block and the blocks around it (tables and views by
+// the lookup, derived tables and WITH queries by their select lists).
+void annotateColumnTypes(std::vector<Node>& tree, const OracleDialect::ColumnTypeLookup& lookup);
+// The Oracle type of the expression [begin, end) of a level, as written or as rewritten.
+SqlType typeOf(const std::vector<Node>& nodes, std::size_t begin, std::size_t end);
+inline bool isDateExpression(const std::vector<Node>& nodes, std::size_t begin, std::size_t end)
+{
+    return typeOf(nodes, begin, end) == SqlType::Date;
+}
+// Whether anything at this level (or below, as its groups say) can be a date: levels without
+// one need no date rewrite.
+bool holdsDate(const std::vector<Node>& nodes);
+// The type of each result column of a query (empty for other statements), shorter than the
+// select list when it holds a *.
+std::vector<SqlType> resultTypes(const std::vector<Node>& tree);
+
 class Rewriter
 {
 public:
@@ -105,6 +125,11 @@ private:
 
     void rewriteWords(std::vector<Node>& nodes);
     void rewriteConcat(std::vector<Node>& nodes);
+    // Conversions.cpp
+    void rewriteImplicitConversions(std::vector<Node>& nodes);
+    void convertConcatenatedDates(std::vector<Node>& nodes);
+    std::size_t operandBefore(std::vector<Node>& nodes, std::size_t end,
+                              std::vector<std::size_t>& ops);
     void rewriteDivisors(std::vector<Node>& nodes);
     void rewriteTextNumberComparisons(std::vector<Node>& nodes);
     void rewriteDateArithmetic(std::vector<Node>& nodes);

@@ -15,7 +15,10 @@ struct TreeBuilder
     const std::vector<Token>& tokens;
     std::size_t end;
     std::size_t i;
-    std::vector<std::uint32_t> closing; // for each '(' the index of its ')', else 0
+    // For each '(', how many nodes sit directly inside it (a nested group counts once), so a
+    // group reserves its own children, not every token it encloses: the reservations of all
+    // levels add up to the statement's size.
+    std::vector<std::uint32_t> direct;
 
     Node tokenNode(const Token& t)
     {
@@ -38,8 +41,7 @@ struct TreeBuilder
             if (t.kind == Tok::LParen) {
                 Node g = tokenNode(t);
                 g.kind = NodeKind::Group;
-                if (closing[i] > i)
-                    g.children.reserve(closing[i] - i - 1);
+                g.children.reserve(direct[i]);
                 ++i;
                 level(g.children, Kw::None, true, depth + 1);
                 if (i >= end)
@@ -128,18 +130,25 @@ void fail(const std::string& what)
 std::vector<Node> buildTree(const std::vector<Token>& tokens, std::size_t begin, std::size_t end)
 {
     TreeBuilder b{tokens, end, begin, std::vector<std::uint32_t>(end, 0)};
-    // Matching parentheses first, so every group's children are allocated once.
+    // Children counted first, so every group's children are allocated once. Tokens of a CASE
+    // inside a group count for the group: an estimate that never exceeds the statement.
     std::vector<std::uint32_t> open;
+    std::size_t topLevel = 0;
     for (std::size_t k = begin; k < end; ++k) {
-        if (tokens[k].kind == Tok::LParen) {
-            open.push_back(static_cast<std::uint32_t>(k));
-        } else if (tokens[k].kind == Tok::RParen && !open.empty()) {
-            b.closing[open.back()] = static_cast<std::uint32_t>(k);
-            open.pop_back();
+        if (tokens[k].kind == Tok::RParen) {
+            if (!open.empty())
+                open.pop_back();
+            continue;
         }
+        if (open.empty())
+            ++topLevel;
+        else
+            ++b.direct[open.back()];
+        if (tokens[k].kind == Tok::LParen)
+            open.push_back(static_cast<std::uint32_t>(k));
     }
     std::vector<Node> out;
-    out.reserve(end - begin);
+    out.reserve(topLevel);
     b.level(out, Kw::None, false, 0);
     return out;
 }

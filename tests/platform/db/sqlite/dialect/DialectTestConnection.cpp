@@ -120,9 +120,12 @@ void TestConnection::exec(const std::string& sql)
 db::sqlite::Translation TestConnection::translate(const std::string& oracleSql) const
 {
     const auto routines = m_routines;
-    db::sqlite::OracleDialect dialect([routines](std::string_view name) {
-        return std::find(routines.begin(), routines.end(), name) != routines.end();
-    });
+    // Column types from the tables this connection has, as the driver reads them.
+    db::sqlite::OracleDialect dialect(
+        [routines](std::string_view name) {
+            return std::find(routines.begin(), routines.end(), name) != routines.end();
+        },
+        db::sqlite::catalogColumnTypes(m_db));
     return dialect.translate(oracleSql);
 }
 
@@ -185,8 +188,8 @@ void TestConnection::loadApplicationSchema(const std::vector<std::string>& routi
     exec(readFile(dataFile("schema.sql")));
     for (const auto& name : routines)
         addRoutine(name, zero);
-    for (const char* builtin :
-         {"trunc", "to_char", "to_date", "add_months", "last_day", "rpad", "chr"})
+    for (const char* builtin : {"trunc", "to_char", "to_date", "add_months", "last_day", "rpad",
+                                "chr", "ora_date_text", "ora_text_date"})
         sqlite3_create_function_v2(m_db, builtin, -1, SQLITE_UTF8, nullptr, zero, nullptr, nullptr,
                                    nullptr);
     sqlite3_create_function_v2(m_db, "wm_concat", 1, SQLITE_UTF8, nullptr, nullptr, listStep,

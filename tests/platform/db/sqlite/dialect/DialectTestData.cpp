@@ -34,9 +34,10 @@ std::vector<std::string> readLines(const std::string& path)
     return lines;
 }
 
-void readRoutines(const std::string& line, std::vector<std::string>& routines)
+// The comma-separated names after a header's prefix.
+void readNames(const std::string& line, std::size_t prefix, std::vector<std::string>& routines)
 {
-    std::stringstream list(line.substr(12));
+    std::stringstream list(line.substr(prefix));
     std::string name;
     while (std::getline(list, name, ','))
         if (!trim(name).empty())
@@ -60,7 +61,11 @@ CaseFile readCases(const std::string& path)
     bool inExpected = false;
     for (const auto& line : readLines(path)) {
         if (startsWith(line, "-- routines:")) {
-            readRoutines(line, file.routines);
+            readNames(line, 12, file.routines);
+            continue;
+        }
+        if (startsWith(line, "-- date columns:")) {
+            readNames(line, 16, file.dateColumns);
             continue;
         }
         if (startsWith(line, "-- case:")) {
@@ -114,7 +119,7 @@ StatementFile readStatements(const std::string& path)
     auto& out = file.statements;
     for (const auto& line : readLines(path)) {
         if (startsWith(line, "-- routines:")) {
-            readRoutines(line, file.routines);
+            readNames(line, 12, file.routines);
             continue;
         }
         if (startsWith(line, "-- statement:")) {

@@ -9,7 +9,8 @@
 //   "-- expect set role: <role> <password>";
 //   "-- expect error: <fragment of the message>".
 // A line "-- routines: a.b, c.d.e" (anywhere, usually first) lists the dotted names the
-// routine lookup knows. Lines before the first case are comments.
+// routine lookup knows; "-- date columns: t.d, s.t.d" the columns the type lookup calls DATE.
+// Lines before the first case are comments.
 //
 // statements.sql: a line "-- statement: <name>" starts a statement; "-- routines:" as above.
 
@@ -30,6 +31,7 @@ struct DialectCase
 struct CaseFile
 {
     std::vector<std::string> routines;
+    std::vector<std::string> dateColumns; // "-- date columns: t.d, korta.x.data": table.column
     std::vector<DialectCase> cases;
 };
 

@@ -24,9 +24,17 @@ const dialect_test::CaseFile& caseFile()
 OracleDialect dialectWithCaseRoutines()
 {
     const auto routines = caseFile().routines;
-    return OracleDialect([routines](std::string_view name) {
-        return std::find(routines.begin(), routines.end(), name) != routines.end();
-    });
+    const auto dates = caseFile().dateColumns;
+    return OracleDialect(
+        [routines](std::string_view name) {
+            return std::find(routines.begin(), routines.end(), name) != routines.end();
+        },
+        [dates](std::string_view table, std::string_view column) {
+            const std::string name = std::string(table) + "." + std::string(column);
+            return std::find(dates.begin(), dates.end(), name) != dates.end()
+                       ? db::sqlite::SqlType::Date
+                       : db::sqlite::SqlType::Unknown;
+        });
 }
 
 std::string render(const Translation& t)

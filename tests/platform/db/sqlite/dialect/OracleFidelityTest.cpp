@@ -201,6 +201,148 @@ TEST_F(OracleFidelity, DateArithmeticIsExactToTheSecond)
         expectCase(c, firstValue(c.sql));
 }
 
+// Service order 7001 opened at 15/12/2026 10:30, pre-closed at 20:30 the same day; 7002 opened
+// on 16/12/2026 at midnight. In the test's transaction, rolled back after it.
+void setKnownDates()
+{
+    db::Query q;
+    q.setDatabaseName("Data_Base");
+    q.setSql("update korta_man.ordem_servico set data_abertura = case sequencial_ordem_servico "
+             "when 7001 then to_date('15/12/2026 10:30','DD/MM/YYYY HH24:MI') else "
+             "to_date('16/12/2026','DD/MM/YYYY') end, data_pre_encerramento = case "
+             "sequencial_ordem_servico when 7001 then to_date('15/12/2026 20:30','DD/MM/YYYY "
+             "HH24:MI') end where sequencial_ordem_servico in (7001, 7002)");
+    ASSERT_EQ(q.execSql(), 2);
+}
+
+// A column computed as a date is a date field, printed as a date, with nothing declared.
+TEST_F(OracleFidelity, ComputedDatesComeBackAsDates)
+{
+    base.startTransaction();
+    setKnownDates();
+    const char* const os =
+        " from korta_man.ordem_servico o where o.sequencial_ordem_servico = 7001";
+    // Each statement with the display text of its first non-null value ("" for no date).
+    const std::string cases[][2] = {
+        {"select add_months(to_date('31-01-2024','DD-MM-YYYY'),1) from dual", "29/02/2024"},
+        {"select o.data_abertura + 1 d" + std::string(os), "16/12/2026 10:30:00"},
+        {"select data_abertura - 1/24" + std::string(os), "15/12/2026 09:30:00"},
+        {"select trunc(data_abertura)" + std::string(os), "15/12/2026"},
+        {"select last_day(o.data_abertura) as fim" + std::string(os), "31/12/2026 10:30:00"},
+        {"select nvl(data_encerramento, trunc(data_abertura))" + std::string(os), "15/12/2026"},
+        {"select case when 1 = 1 then o.data_pre_encerramento end" + std::string(os),
+         "15/12/2026 20:30:00"},
+        {"select decode(o.codigo_empresa, 1, trunc(o.data_abertura), sysdate)" + std::string(os),
+         "15/12/2026"},
+        {"select max(data_abertura)" + std::string(os), "15/12/2026 10:30:00"},
+        {"select (select trunc(x.data_abertura) from korta_man.ordem_servico x where "
+         "x.sequencial_ordem_servico = o.sequencial_ordem_servico)" +
+             std::string(os),
+         "15/12/2026"},
+        {"select x.d from (select trunc(data_abertura) + 2 d from korta_man.ordem_servico where "
+         "sequencial_ordem_servico = 7001) x",
+         "17/12/2026"},
+        {"with c as (select data_abertura + 0.5 quando" + std::string(os) +
+             ") select quando from c",
+         "15/12/2026 22:30:00"},
+        {"select null from dual union all select to_date('01/02/2024','DD/MM/YYYY') from dual",
+         "01/02/2024"},
+        // Not dates: a difference of dates is a number, and so is a count.
+        {"select o.data_pre_encerramento - o.data_abertura" + std::string(os), ""},
+        {"select count(*)" + std::string(os), ""},
+        {"select to_char(data_abertura, 'DD/MM/YYYY')" + std::string(os), ""},
+    };
+    for (const auto& [sql, shown] : cases) {
+        db::Query q;
+        q.setDatabaseName("Data_Base");
+        q.setSql(sql);
+        try {
+            q.open();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << sql << ": " << e.what();
+            continue;
+        }
+        const db::Field& f = q.field(0);
+        while (!q.eof() && f.isNull())
+            q.next();
+        ASSERT_FALSE(q.eof()) << sql;
+        if (shown.empty()) {
+            EXPECT_NE(f.type(), db::FieldType::DateTime) << sql;
+            continue;
+        }
+        EXPECT_EQ(f.type(), db::FieldType::DateTime) << sql;
+        EXPECT_EQ(f.displayText(), shown) << sql;
+    }
+}
+
+// Oracle converts between DATE and text in the session's format (DD/MM/YYYY here): a text
+// compared with a date is read as a date, a date where a text is wanted is written as one.
+TEST_F(OracleFidelity, DatesAndTextsConvertInTheSessionFormat)
+{
+    base.startTransaction();
+    setKnownDates();
+    const std::string os = " from korta_man.ordem_servico where sequencial_ordem_servico = 7001";
+    const std::string count = "select count(*) from korta_man.ordem_servico where ";
+    const std::string only7001 = " and sequencial_ordem_servico = 7001";
+    const std::string cases[][2] = {
+        // A text compared with a date is a date.
+        {count + "data_abertura < '01/01/1900'", "0"},
+        {count + "data_abertura > '14/12/2026'" + only7001, "1"},
+        {count + "'16/12/2026' > data_abertura" + only7001, "1"},
+        {count + "data_abertura = '15/12/2026'" + only7001, "0"}, // 10:30 is not midnight
+        {count + "trunc(data_abertura) = '15/12/2026'" + only7001, "1"},
+        {count + "data_abertura between '15/12/2026' and '16/12/2026'" + only7001, "1"},
+        {count + "trunc(data_abertura) in ('14/12/2026', '15/12/2026')" + only7001, "1"},
+        {count + "data_abertura + 1 >= '16/12/2026'" + only7001, "1"},
+        {count + "data_abertura < 'ontem'", "ERROR: ORA-01858"},
+        // A date where a text is wanted is written in the session's format.
+        {"select 'Aberta em ' || data_abertura" + os, "Aberta em 15/12/2026"},
+        {"select data_abertura || ' (' || sequencial_ordem_servico || ')'" + os,
+         "15/12/2026 (7001)"},
+        {"select data_abertura + 1 || ''" + os, "16/12/2026"},
+        {"select to_char(data_abertura)" + os, "15/12/2026"},
+        {"select upper(data_abertura)" + os, "15/12/2026"},
+        {"select length(data_abertura)" + os, "10"},
+        {"select substr(data_abertura, 4)" + os, "12/2026"},
+        {count + "upper(data_abertura) like '%/12/2026'" + only7001, "1"},
+        {count + "data_abertura like '15/%'" + only7001, "1"},
+        {count + "data_abertura not like '15/%'" + only7001, "0"},
+        // Arithmetic on stored dates is exact to the second.
+        {"select (data_pre_encerramento - data_abertura) * 24" + os, "10"},
+        {"select trunc((data_pre_encerramento - data_abertura) * 24 * 60)" + os, "600"},
+        {"select to_char(data_abertura + 1/24, 'DD/MM/YYYY HH24:MI:SS')" + os,
+         "15/12/2026 11:30:00"},
+        // A number turned into text takes the installation's decimal character.
+        {"select to_char(1.5) from dual", "1,5"},
+        {"select to_char(-0.25) from dual", "-,25"}, // no zero before the separator
+        {"select to_char(10) from dual", "10"},
+    };
+    for (const auto& [sql, expected] : cases)
+        expectCase({"conversion", sql.c_str(), expected.c_str()}, firstValue(sql));
+}
+
+// A date bound as text is read in the session's format; one bound as a date is taken as it is.
+TEST_F(OracleFidelity, ABindComparedWithADateIsReadAsADate)
+{
+    base.startTransaction();
+    setKnownDates();
+    db::Query q;
+    q.setDatabaseName("Data_Base");
+    q.setSql("select count(*) from korta_man.ordem_servico where sequencial_ordem_servico in "
+             "(7001, 7002) and data_abertura >= :desde");
+    const std::pair<db::Variant, const char*> cases[] = {
+        {db::Variant("15/12/2026"), "2"},
+        {db::Variant("16/12/2026"), "1"},
+        {db::Variant::fromDate(2026, 12, 15, 12), "1"},
+        {db::Variant("15/13/2026"), "ERROR: ORA-01843"},
+    };
+    for (const auto& [bound, expected] : cases) {
+        q.close();
+        q.paramByName("desde").setValue(bound);
+        expectCase({"bind", "data_abertura >= :desde", expected}, firstValue(q));
+    }
+}
+
 // Regression: the stock panel's DECODE missed a warehouse bound as the text '0'.
 TEST_F(OracleFidelity, DecodeMatchesABindOfAnotherType)
 {

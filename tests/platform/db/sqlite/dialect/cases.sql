@@ -3,6 +3,7 @@
 -- statements of a block, the role and password of SET ROLE, or a fragment of the error).
 -- The routine registry of these cases knows only the names below; any other dotted name is
 -- alias.column.
+-- date columns: datas.d, datas.fim, korta_man.os.abertura
 -- routines: korta.pkg_korta.get_empresa, korta.pkg_korta.set_empresa, korta.set_nls_parameters, korta_fis.pkg_inconsistencia_contabil.zera_inconsistencia, pkg.f, pkg.proc, pkg.log, korta_mat.pkg_solicitacao_compra.valor_ultima_compra
 
 -- case: mark inside a string and a comment is left alone
@@ -546,7 +547,7 @@ insert into t (id, x) select ora_nextval('KORTA_MAT.SQ_X') "NEXTVAL", b.x from a
 -- case: DECODE and SYSDATE inside a concatenation
 select 'x' || decode(a,1,'y','z') || sysdate from t
 -- expect:
-select ora_concat('x', CASE WHEN ora_number(a) IS 1 THEN 'y' ELSE 'z' END, ora_sysdate()) from t
+select ora_concat('x', CASE WHEN ora_number(a) IS 1 THEN 'y' ELSE 'z' END, ora_date_text(ora_sysdate())) from t
 
 -- case: AND inside CASE is not a condition separator
 SELECT a.x FROM a, b WHERE a.x = b.x(+) AND CASE WHEN a.k = 1 AND a.j = 2 THEN 1 END = 1
@@ -684,3 +685,23 @@ SELECT ora_date_add(ora_sysdate(), -(1* 1.0 /24)), ora_date_add(TRUNC(ora_sysdat
 SELECT a.data - 1, a.x + a.y FROM a
 -- expect:
 SELECT a.data - 1, a.x + a.y FROM a
+
+-- case: stored dates are found through aliases, derived tables, WITH queries and outer blocks
+with w as (select d + 1 e from datas) select x.fim - x.d, w.e - 1, (select max(d) from datas where datas.d > o.abertura) - 1, v.z + 1 from datas x, w, korta_man.os o, (select abertura z from korta_man.os) v
+-- expect:
+with w as (select ora_date_add(d, 1) e from datas) select ora_date_diff(x.fim, x.d), ora_date_add(w.e, -(1)), ora_date_add((select max(d) from datas where datas.d > o.abertura), -(1)), ora_date_add(v.z, 1) from datas x, w, korta_man.os o, (select abertura z from korta_man.os) v
+
+-- case: a date where a text is wanted is written, a text compared with a date is read
+select 'x' || d, upper(fim), to_char(d), to_char(d, 'YYYY') from datas where d < '01/01/2024' and :p >= fim and d like '%/2024' and fim not between :a and '31/12/2024' and trunc(d) in ('01/01/2024', :b)
+-- expect:
+select ora_concat('x', ora_date_text(d)), upper(ora_date_text(fim)), ora_date_text(d), to_char(d, 'YYYY') from datas where d < ora_text_date('01/01/2024') and ora_text_date(:p) >= fim and ora_date_text(d) like '%/2024' and fim not between ora_text_date(:a) and ora_text_date('31/12/2024') and trunc(d) in (ora_text_date('01/01/2024'), ora_text_date(:b))
+
+-- case: an UPDATE's SET assigns, its WHERE compares
+update datas set d = :d, fim = '01/01/2024' where d < :x
+-- expect:
+update datas set d = :d, fim = '01/01/2024' where d < ora_text_date(:x)
+
+-- case: a column of another table with the same name is no date
+select d - 1, u.d || 'x' from u where u.d < '01/01/2024'
+-- expect:
+select d - 1, ora_concat(u.d, 'x') from u where u.d < '01/01/2024'

@@ -1,0 +1,166 @@
+// 100,000 rows of 8 columns exported from a table view's open query: TExportaPlanilha writing
+// an .xlsx file (typed cells, number and date formats, constant-memory mode) against the same
+// rows written as CSV text (display texts, one line per row), the cheapest export a list could
+// offer. Both read the same fetched rows. Prints "xlsx/csv ratio: X.XX" (best CPU times) as its
+// last line, and the peak growth of resident memory during the xlsx runs.
+
+#include "export/U_ExportaPlanilha.h"
+
+#include "db/DataSource.h"
+#include "db/Database.h"
+#include "db/Query.h"
+#include "db/sqlite/SqliteDriver.h"
+#include "ui/grid/Grid.h"
+#include "ui/grid/TableView.h"
+
+#include <QApplication>
+
+#include "MedianCollector.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kRows = 100000;
+
+struct Column
+{
+    const char* field;
+    const char* caption;
+};
+const Column kColumns[] = {{"CODIGO", "Código"},       {"NOME", "Nome"},
+                           {"UNIDADE", "Un."},         {"QUANTIDADE", "Quantidade"},
+                           {"PRECO", "Preço"},         {"DATA", "Data"},
+                           {"ALMOXARIFADO", "Almox."}, {"SITUACAO", "Situação"}};
+
+ui::TableView* g_view = nullptr;
+std::string g_dir;
+long g_peakGrowth = 0;
+
+long resident()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, residentPages = 0;
+    statm >> pages >> residentPages;
+    return residentPages * sysconf(_SC_PAGESIZE);
+}
+
+void exec(sqlite3* db, const std::string& sql)
+{
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+        std::fprintf(stderr, "%s\n", message ? message : "?");
+        sqlite3_free(message);
+        std::exit(1);
+    }
+}
+
+void BM_Xlsx(benchmark::State& state)
+{
+    const QString path = QString::fromStdString(g_dir + "/lista.xlsx");
+    for (auto _ : state) {
+        const TFonteExportacao fonte = FonteDaGrade(*g_view);
+        TExportaPlanilha exporta(*fonte.dados, fonte.colunas);
+        const long before = resident();
+        exporta.aoProgredir = [before](int) {
+            g_peakGrowth = std::max(g_peakGrowth, resident() - before);
+            return true;
+        };
+        if (exporta.grava(path) != TFimExportacao::Concluida || exporta.linhasGravadas() != kRows)
+            state.SkipWithError("export did not complete");
+    }
+}
+BENCHMARK(BM_Xlsx)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+void BM_Csv(benchmark::State& state)
+{
+    const std::string path = g_dir + "/lista.csv";
+    for (auto _ : state) {
+        const TFonteExportacao fonte = FonteDaGrade(*g_view);
+        db::Query& q = *fonte.dados;
+        std::ofstream out(path);
+        for (std::size_t c = 0; c < fonte.colunas.size(); ++c)
+            out << (c ? ";" : "") << fonte.colunas[c].titulo.toStdString();
+        out << '\n';
+        std::vector<db::Field*> fields;
+        for (const TColunaPlanilha& c : fonte.colunas)
+            fields.push_back(&q.fieldByName(c.campo));
+        for (int r = 0; r < q.visibleRowCount(); ++r) {
+            for (std::size_t c = 0; c < fields.size(); ++c)
+                out << (c ? ";" : "") << fields[c]->displayTextOf(q.valueAt(r, fields[c]->index()));
+            out << '\n';
+        }
+    }
+}
+BENCHMARK(BM_Csv)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("bench-export-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    g_dir = dir.string();
+
+    sqlite3* handle = nullptr;
+    sqlite3_open(":memory:", &handle);
+    exec(handle, "CREATE TABLE MATERIAL (CODIGO NUMBER(8), NOME VARCHAR2(60), UNIDADE "
+                 "VARCHAR2(3), QUANTIDADE NUMBER(12,3), PRECO NUMBER(12,2), DATA DATE, "
+                 "ALMOXARIFADO NUMBER(4), SITUACAO VARCHAR2(20))");
+    exec(handle, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                     std::to_string(kRows) +
+                     ") INSERT INTO MATERIAL SELECT i, 'Material de consumo número ' || i, 'UN', "
+                     "i * 1.5, i * 2.25, 45000 + i % 300, 1 + i % 7, "
+                     "CASE i % 3 WHEN 0 THEN 'Aprovada' WHEN 1 THEN 'Pendente' ELSE 'Comprada' "
+                     "END FROM n");
+    db::sqlite::registerSqliteDriver();
+    db::Database base("Data_Base", "SQLITE");
+    base.adoptHandle(handle, "SQLITE");
+    db::Query query("MainTable");
+    query.setDatabaseName("Data_Base");
+    query.setSql("SELECT * FROM MATERIAL ORDER BY CODIGO");
+    query.open();
+    query.fetchAll();
+    query.fieldByName("PRECO").setDisplayFormat("###,##0.00");
+    query.fieldByName("QUANTIDADE").setDisplayFormat("###,##0.000");
+    db::DataSource source;
+    source.setDataSet(&query);
+    ui::Grid grid(nullptr, "cxGrid1");
+    auto* view = new ui::TableView(&grid, "cxGrid1DBTableView1");
+    grid.setActiveView(view);
+    view->setDataSource(&source);
+    for (const Column& c : kColumns)
+        view->createColumn(std::string("col") + c.field, c.field, QString::fromUtf8(c.caption));
+    g_view = view;
+
+    benchmark::Initialize(&argc, argv);
+    MedianCollector reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    source.setDataSet(nullptr);
+    query.close();
+    base.detachHandle();
+    sqlite3_close(handle);
+    std::filesystem::remove_all(dir);
+
+    // CPU time: the ratio must not depend on what else the machine runs meanwhile.
+    const double xlsx = MedianCollector::of(reporter.bestCpu, "BM_Xlsx");
+    const double csv = MedianCollector::of(reporter.bestCpu, "BM_Csv");
+    std::printf("xlsx peak memory growth: %ld KiB\n", g_peakGrowth / 1024);
+    std::printf("xlsx best CPU: %.1f ms, csv best CPU: %.1f ms\n", xlsx, csv);
+    std::printf("xlsx/csv ratio: %.2f\n", csv > 0 ? xlsx / csv : 0.0);
+    return 0;
+}

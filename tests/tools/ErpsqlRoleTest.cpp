@@ -1,0 +1,108 @@
+// erpsql and `erpdb sql` write only with the role enabled from the installation's settings,
+// and refuse a role password on their command line, where every user of the machine sees it.
+
+#include "ErpDatabase.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sys/wait.h>
+
+namespace {
+
+testsupport::ErpDatabase& demo()
+{
+    static testsupport::ErpDatabase database(ERPDB_CONTENT_DEMO, "DEMO");
+    return database;
+}
+
+struct CommandRun
+{
+    int status;
+    std::string out;
+};
+
+CommandRun run(const std::string& command, const std::string& input = {})
+{
+    testsupport::TempDir scratch;
+    const std::string inputFile = scratch.file("in.sql");
+    std::ofstream(inputFile) << input;
+    CommandRun result{0, {}};
+    FILE* pipe = popen((command + " < '" + inputFile + "' 2>&1").c_str(), "r");
+    std::array<char, 4096> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe))
+        result.out += buffer.data();
+    result.status = WEXITSTATUS(pclose(pipe));
+    return result;
+}
+
+CommandRun erpsql(const std::string& arguments, const std::string& input = {})
+{
+    return run(std::string("env -u ERPDB_ROLE_PASSWORD ") + ERPSQL_BINARY + " --db '" +
+                   demo().dir() + "' --user DEMO " + arguments,
+               input);
+}
+
+CommandRun erpdbSql(const std::string& arguments, const std::string& input = {})
+{
+    return run(std::string("env -u ERPDB_ROLE_PASSWORD ") + ERPDB_BINARY + " sql " + arguments,
+               input);
+}
+
+std::string settingsFile(const testsupport::TempDir& scratch)
+{
+    const std::string settings = scratch.file("installation.conf");
+    std::ofstream(settings) << "# settings\nERPDB_ROLE_PASSWORD=" << demo().rolePassword() << "\n";
+    return settings;
+}
+
+TEST(ErpsqlRole, WritesOnlyWithTheRoleFromTheInstallationsSettings)
+{
+    testsupport::TempDir scratch;
+    const std::string settings = settingsFile(scratch);
+    const std::string oracle =
+        "\"update korta_mat.material set nome = nome where codigo_material = 0\"";
+    const std::string sqlite = "\"UPDATE korta_mat.MATERIAL SET NOME = NOME\"";
+    const std::string at = "'" + demo().dir() + "' DEMO ";
+    struct Case
+    {
+        CommandRun withoutRole, withRole;
+    };
+    for (const Case& c : {
+             Case{erpsql(oracle), erpsql("--settings '" + settings + "' " + oracle)},
+             Case{erpdbSql(at + sqlite), erpdbSql("--settings '" + settings + "' " + at + sqlite)},
+         }) {
+        EXPECT_EQ(c.withoutRole.status, 1) << c.withoutRole.out;
+        EXPECT_NE(c.withoutRole.out.find("ORA-01031: insufficient privileges"), std::string::npos)
+            << c.withoutRole.out;
+        EXPECT_EQ(c.withRole.status, 0) << c.withRole.out;
+    }
+}
+
+TEST(ErpsqlRole, RefusesARolePasswordOnTheCommandLineAndTakesItOnStandardInput)
+{
+    const std::string password = demo().rolePassword();
+    const std::string at = "'" + demo().dir() + "' DEMO ";
+    for (const CommandRun& refused : {
+             erpsql("\"SET ROLE KORTA_USER IDENTIFIED BY " + password + "\""),
+             erpsql("\"/* x */ set  role KORTA_USER identified\nby " + password + "\""),
+             erpdbSql(at + "\"SELECT ora_set_role('KORTA_USER', '" + password + "')\""),
+             erpdbSql(at + "\"SELECT 1; SELECT  ORA_SET_ROLE ('KORTA_USER', '" + password + "')\""),
+         }) {
+        EXPECT_EQ(refused.status, 2) << refused.out;
+        EXPECT_NE(refused.out.find("standard input"), std::string::npos) << refused.out;
+        EXPECT_EQ(refused.out.find(password), std::string::npos) << refused.out;
+    }
+    CommandRun accepted =
+        erpsql("", "SET ROLE KORTA_USER IDENTIFIED BY " + password +
+                       ";\nupdate korta_mat.material set nome = nome where codigo_material = 0;\n");
+    EXPECT_EQ(accepted.status, 0) << accepted.out;
+    accepted = erpdbSql(at, "SELECT ora_set_role('KORTA_USER', '" + password +
+                                "'); UPDATE korta_mat.MATERIAL SET NOME = NOME;");
+    EXPECT_EQ(accepted.status, 0) << accepted.out;
+}
+
+} // namespace
