@@ -35,8 +35,9 @@ public:
 // Throws Abort: stops the current operation without any message.
 [[noreturn]] inline void abortOperation() { throw Abort(); }
 
-// Replaces the password of "SET ROLE <role> IDENTIFIED BY <password>" with "***", so a
-// statement can be shown or kept in an error. Any other text is returned unchanged.
+// Replaces whatever follows IDENTIFIED BY (the password of "SET ROLE <role> IDENTIFIED BY
+// <password>", however spaced or commented) with "***", so a statement can be shown or kept in
+// an error. Any other text is returned unchanged.
 std::string redactSecrets(const std::string& sql);
 
 } // namespace db

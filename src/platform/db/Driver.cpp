@@ -5,6 +5,7 @@
 #include "Params.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 
 namespace db {
@@ -21,12 +22,11 @@ namespace {
 
 std::string checkedSavepointName(std::string_view name)
 {
-    const bool valid =
-        !name.empty() && !(name.front() >= '0' && name.front() <= '9') &&
-        std::all_of(name.begin(), name.end(), [](char c) {
-            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                   c == '_';
-        });
+    const bool valid = !name.empty() && !(name.front() >= '0' && name.front() <= '9') &&
+                       std::all_of(name.begin(), name.end(), [](char c) {
+                           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                  (c >= '0' && c <= '9') || c == '_';
+                       });
     if (!valid)
         throw DatabaseError("Invalid savepoint name '" + std::string(name) + "'");
     return std::string(name);
@@ -43,12 +43,18 @@ std::map<std::string, DriverFactory>& drivers()
 const char* fieldTypeName(FieldType t)
 {
     switch (t) {
-    case FieldType::Unknown: return "unknown";
-    case FieldType::Integer: return "integer";
-    case FieldType::Float: return "float";
-    case FieldType::Text: return "text";
-    case FieldType::DateTime: return "date";
-    case FieldType::Blob: return "blob";
+    case FieldType::Unknown:
+        return "unknown";
+    case FieldType::Integer:
+        return "integer";
+    case FieldType::Float:
+        return "float";
+    case FieldType::Text:
+        return "text";
+    case FieldType::DateTime:
+        return "date";
+    case FieldType::Blob:
+        return "blob";
     }
     return "?";
 }
@@ -212,17 +218,49 @@ const DriverFactory& driver(std::string_view name)
     return it->second;
 }
 
+namespace {
+
+// The next word of `sql` from `pos`, upper-cased, skipping blanks and comments; empty at the end.
+// `pos` ends after the word.
+std::string nextWord(const std::string& sql, std::size_t& pos)
+{
+    const std::size_t n = sql.size();
+    while (pos < n) {
+        const char c = sql[pos];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            ++pos;
+        } else if (c == '-' && pos + 1 < n && sql[pos + 1] == '-') {
+            const auto end = sql.find('\n', pos);
+            pos = end == std::string::npos ? n : end + 1;
+        } else if (c == '/' && pos + 1 < n && sql[pos + 1] == '*') {
+            const auto end = sql.find("*/", pos + 2);
+            pos = end == std::string::npos ? n : end + 2;
+        } else {
+            break;
+        }
+    }
+    const std::size_t start = pos;
+    while (pos < n && (std::isalnum(static_cast<unsigned char>(sql[pos])) || sql[pos] == '_'))
+        ++pos;
+    if (pos == start && pos < n)
+        ++pos; // a symbol is a word of its own
+    return toUpperAscii(sql.substr(start, pos - start));
+}
+
+} // namespace
+
 std::string redactSecrets(const std::string& sql)
 {
-    // SET ROLE <role> IDENTIFIED BY <password>: keep everything up to the password.
-    std::string up = toUpperAscii(sql);
-    auto setPos = up.find_first_not_of(" \t\r\n");
-    if (setPos == std::string::npos || up.compare(setPos, 3, "SET") != 0)
-        return sql;
-    const auto by = up.find("IDENTIFIED BY");
-    if (by == std::string::npos)
-        return sql;
-    return sql.substr(0, by + 13) + " ***";
+    // Whatever comes after IDENTIFIED BY (SET ROLE, and any statement that sets a password) is
+    // a password, however the words are spaced or commented.
+    std::size_t pos = 0;
+    std::string previous;
+    for (std::string word = nextWord(sql, pos); !word.empty(); word = nextWord(sql, pos)) {
+        if (word == "BY" && previous == "IDENTIFIED")
+            return sql.substr(0, pos) + " ***";
+        previous = std::move(word);
+    }
+    return sql;
 }
 
 } // namespace db
