@@ -54,11 +54,18 @@ void resultTextOrNull(sqlite3_context* ctx, const std::string& text)
 }
 
 // a || b || ...: NULL acts as ''.
+// a || b: a VARCHAR2 in SQL, so no longer than 4000 bytes, as the server refuses it too.
 void oraConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
+    constexpr std::size_t kMaxBytes = 4000;
     std::string out;
-    for (int i = 0; i < argc; ++i)
+    for (int i = 0; i < argc; ++i) {
         appendValueText(out, argv[i]);
+        if (out.size() > kMaxBytes) {
+            sqlite3_result_error(ctx, "ORA-01489: result of string concatenation is too long", -1);
+            return;
+        }
+    }
     resultTextOrNull(ctx, out);
 }
 

@@ -103,6 +103,10 @@ TEST_F(OracleFidelity, StatementsAnswerAsOracleOrFailWithItsError)
         {"division by a zero column", "select count(*) / (count(*) - count(*)) from dual",
          "ERROR: ORA-01476"},
         {"division by null is null", "select nvl(1 / null, 7) from dual", "7"},
+        {"concatenation up to 4000 bytes", "select length(rpad('x', 3999, 'x') || 'y') from dual",
+         "4000"},
+        {"concatenation over 4000 bytes", "select rpad('x', 4000, 'x') || 'y' from dual",
+         "ERROR: ORA-01489: result of string concatenation is too long"},
         {"scalar subquery with one row",
          "select (select e.codigo_empresa from korta_fis.empresa e where e.codigo_empresa = 1) "
          "from dual",
