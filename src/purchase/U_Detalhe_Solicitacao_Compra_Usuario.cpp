@@ -652,6 +652,10 @@ TF_Detalhe_Solicitacao_Compra_Usuario::~TF_Detalhe_Solicitacao_Compra_Usuario()
 {
     if (F_Detalhe_Solicitacao_Compra_Usuario == this)
         F_Detalhe_Solicitacao_Compra_Usuario = nullptr;
+    // The window hides its children as it goes: the approval panel would otherwise ask this
+    // screen, already half destroyed, to lay out its side column again.
+    if (GrupoAlcada)
+        disconnect(GrupoAlcada, nullptr, this, nullptr);
 }
 
 // --- small helpers

@@ -338,8 +338,11 @@ TEST_F(ExportaListaTest, AHundredThousandRowsStreamInBoundedMemory)
         std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
 
     EXPECT_EQ(exporta.linhasGravadas(), kLinhas);
-    // Held in memory, 100,000 rows of five cells take tens of megabytes.
+    // Held in memory, 100,000 rows of five cells take tens of megabytes. Under
+    // AddressSanitizer freed blocks stay in its quarantine, so the figure says nothing there.
+#ifndef __SANITIZE_ADDRESS__
     EXPECT_LT(pico - antes, 8L * 1024 * 1024) << "grew " << (pico - antes) / 1024 << " KiB";
+#endif
     EXPECT_LT(segundos, 20.0);
     const Planilha p = lePlanilha(arquivo(), 2);
     EXPECT_EQ(p.totalLinhas, kLinhas + 1);
