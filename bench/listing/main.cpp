@@ -20,6 +20,7 @@
 #include <QPdfWriter>
 #include <QTextDocument>
 
+#include "MaterialTable.h"
 #include "MedianCollector.h"
 
 #include <benchmark/benchmark.h>
@@ -49,16 +50,6 @@ const Column kColumns[] = {{"CODIGO", "Código", 60},       {"NOME", "Nome", 220
 db::Query* g_query = nullptr;
 ui::TableView* g_view = nullptr;
 std::string g_dir;
-
-void exec(sqlite3* db, const std::string& sql)
-{
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n", message ? message : "?");
-        sqlite3_free(message);
-        std::exit(1);
-    }
-}
 
 void BM_Listing(benchmark::State& state)
 {
@@ -121,14 +112,7 @@ int main(int argc, char** argv)
 
     sqlite3* handle = nullptr;
     sqlite3_open(":memory:", &handle);
-    exec(handle, "CREATE TABLE MATERIAL (CODIGO NUMBER(8), NOME VARCHAR2(60), UNIDADE "
-                 "VARCHAR2(3), QUANTIDADE NUMBER(12,3), PRECO NUMBER(12,2), DATA DATE, "
-                 "ALMOXARIFADO NUMBER(4), SITUACAO VARCHAR2(20))");
-    exec(handle, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
-                 "INSERT INTO MATERIAL SELECT i, 'Material de consumo número ' || i, 'UN', "
-                 "i * 1.5, i * 2.25, 45000 + i % 300, 1 + i % 7, "
-                 "CASE i % 3 WHEN 0 THEN 'Aprovada' WHEN 1 THEN 'Pendente' ELSE 'Comprada' END "
-                 "FROM n");
+    createMaterialTable(handle, 1000);
     db::sqlite::registerSqliteDriver();
     db::Database base("Data_Base", "SQLITE");
     base.adoptHandle(handle, "SQLITE");
