@@ -3,7 +3,7 @@
 // before any rewrite, and follows Oracle's rule: the duplicate is an error only when the outer
 // query names it (alias.column, the bare name, or a * that expands it).
 
-#include "db/sqlite/dialect/Rewriter_p.h"
+#include "db/sqlite/dialect/Nodes_p.h"
 
 #include <algorithm>
 #include <map>
@@ -40,12 +40,6 @@ bool isClauseEnd(const Node& n)
     default:
         return false;
     }
-}
-
-bool isSetOperator(const Node& n)
-{
-    return n.kind == NodeKind::Token &&
-           (n.kw == Kw::Union || n.kw == Kw::Intersect || n.kw == Kw::Except || n.kw == Kw::Minus);
 }
 
 // A name as Oracle compares it: unquoted names in upper case, quoted ones as written.

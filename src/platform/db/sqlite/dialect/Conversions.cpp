@@ -4,13 +4,11 @@
 // goes through ora_text_date; the ERP database's extension does both with the session's NLS
 // parameters. Types come from typeOf; what is not known to be a date is left alone.
 
-#include "db/sqlite/dialect/Rewriter_p.h"
+#include "db/sqlite/dialect/Nodes_p.h"
 
 namespace db::sqlite::dialect {
 
 namespace {
-
-constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
 // Functions that take a text first: a DATE given there is converted with the session's format.
 bool takesTextFirst(const Node& n)

@@ -3,7 +3,7 @@
 // row (ORA-01427; SQLite takes the first). Also DATE 'YYYY-MM-DD' literals, which become the
 // day count the ERP database stores.
 
-#include "db/sqlite/dialect/Rewriter_p.h"
+#include "db/sqlite/dialect/Nodes_p.h"
 
 #include <cstdint>
 
@@ -26,12 +26,6 @@ bool isOperatorToken(const Node& n)
     default:
         return false;
     }
-}
-
-bool isSetOperator(const Node& n)
-{
-    return n.kind == NodeKind::Token &&
-           (n.kw == Kw::Union || n.kw == Kw::Intersect || n.kw == Kw::Except || n.kw == Kw::Minus);
 }
 
 // For each node of a level, whether it stands in a FROM clause (where a subquery is a table).

@@ -3,15 +3,13 @@
 // accepts: an outer table is printed as LEFT JOIN ... ON once every table its ON condition
 // mentions has been printed, since an ON clause may only look to its left.
 
-#include "db/sqlite/dialect/Rewriter_p.h"
+#include "db/sqlite/dialect/Nodes_p.h"
 
 #include <algorithm>
 
 namespace db::sqlite::dialect {
 
 namespace {
-
-constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
 struct FromItem
 {
@@ -46,29 +44,6 @@ struct Analysis
     bool hasSubquery = false;
     bool inWithNonConstants = false;
 };
-
-bool isBlank(std::string_view s)
-{
-    for (char c : s)
-        if (c != ' ' && c != '\n' && c != '\r' && c != '\t' && c != '\f' && c != '\v')
-            return false;
-    return true;
-}
-
-std::string_view bareName(std::string_view part)
-{
-    if (part.size() >= 2 && part.front() == '"')
-        return part.substr(1, part.size() - 2);
-    return part;
-}
-
-std::size_t pathEnd(const std::vector<Node>& nodes, std::size_t i)
-{
-    std::size_t j = i;
-    while (j + 2 < nodes.size() && nodes[j + 1].isToken(Tok::Dot) && nodes[j + 2].isName())
-        j += 2;
-    return j;
-}
 
 void addUnique(std::vector<std::size_t>& v, std::size_t x)
 {
@@ -174,7 +149,7 @@ public:
 private:
     std::size_t findItem(std::string_view qualifier) const
     {
-        const std::string_view q = bareName(qualifier);
+        const std::string_view q = unquoted(qualifier);
         for (std::size_t i = 0; i < m_items.size(); ++i)
             if (!m_items[i].name.empty() && equalsNoCase(m_items[i].name, q))
                 return i;
@@ -212,7 +187,7 @@ void OuterJoinRewrite::splitFrom()
         if (e > b) {
             const Node& last = m_nodes[e - 1];
             if (last.isName()) // the alias, or the table's name without its schema
-                item.name = bareName(last.text);
+                item.name = unquoted(last.text);
         }
         m_items.push_back(item);
     };
@@ -290,14 +265,14 @@ void OuterJoinRewrite::moveCondition(Condition& cond, std::vector<Node>& out, bo
 {
     auto& c = *cond.container;
     // The AND before a moved condition goes; the comments written before it stay.
-    if (cond.andBefore && !isBlank(cond.andBefore->lead))
+    if (cond.andBefore && !isWhitespaceOnly(cond.andBefore->lead))
         out.push_back(textNode({}, cond.andBefore->lead));
-    if (!isBlank(cond.prefix))
+    if (!isWhitespaceOnly(cond.prefix))
         out.push_back(textNode({}, cond.prefix));
     for (std::size_t k = cond.begin; k < cond.end; ++k) {
         out.push_back(std::move(c[k]));
         if (trim && k == cond.begin) {
-            if (isBlank(out.back().lead))
+            if (isWhitespaceOnly(out.back().lead))
                 out.back().lead = {};
         }
     }
@@ -453,7 +428,7 @@ std::vector<Node> OuterJoinRewrite::run()
     }
     if (firstWhere) {
         // Every condition became a join: the WHERE goes, its comments stay.
-        if (!isBlank(whereNode.lead))
+        if (!isWhitespaceOnly(whereNode.lead))
             out.push_back(textNode({}, whereNode.lead));
     }
 

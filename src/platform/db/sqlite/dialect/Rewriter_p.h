@@ -11,6 +11,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace db::sqlite::dialect {
@@ -80,7 +81,7 @@ std::string excerpt(const std::vector<Node>& nodes, std::size_t begin, std::size
 // outer query reads. Runs on the statement as written; throws DialectError.
 void checkAmbiguousColumns(const std::vector<Node>& tree);
 
-// The one place where the translator tells types (Types.cpp).
+// The one place where the translator tells types (Types.cpp, ColumnReferences.cpp).
 // Marks every column reference of the statement with its declared type: names are resolved
 // against the FROM items of their query block and the blocks around it (tables and views by
 // the lookup, derived tables and WITH queries by their select lists).
@@ -97,6 +98,9 @@ bool holdsDate(const std::vector<Node>& nodes);
 // The type of each result column of a query (empty for other statements), shorter than the
 // select list when it holds a *.
 std::vector<SqlType> resultTypes(const std::vector<Node>& tree);
+// A query's columns, named and typed; `star` says the first block's list stopped at a *.
+std::vector<std::pair<std::string, SqlType>> queryColumns(const std::vector<Node>& nodes,
+                                                          bool& star);
 
 class Rewriter
 {
@@ -139,6 +143,7 @@ private:
     void rewriteBlocks(std::vector<Node>& nodes);
     void nameSelectItems(std::vector<Node>& nodes, const Block& b);
 
+    // FunctionRewrites.cpp
     Node decodeToCase(Node& name, Node& args);
     Node castToFunction(Node& name, Node& args);
     Node extractToFunction(Node& name, Node& args);
