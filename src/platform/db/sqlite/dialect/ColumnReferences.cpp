@@ -286,7 +286,6 @@ private:
     std::string m_qualifier;
 };
 
-
 } // namespace
 
 void annotateColumnTypes(std::vector<Node>& tree, const OracleDialect::ColumnTypeLookup& lookup)

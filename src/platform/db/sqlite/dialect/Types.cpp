@@ -119,8 +119,7 @@ SqlType callType(const Node& name, const Node& args)
         return SqlType::Text;
     case Result::FirstArgument: {
         const auto first = splitArgs(a, 0, a.size()).front();
-        return typeOf(a, first.begin, first.end) == SqlType::Date ? SqlType::Date
-                                                                     : SqlType::Number;
+        return typeOf(a, first.begin, first.end) == SqlType::Date ? SqlType::Date : SqlType::Number;
     }
     case Result::SameAsArguments:
         for (const auto& [b, e] : splitArgs(a, 0, a.size()))
