@@ -1,9 +1,8 @@
 #pragma once
-// A list screen as the system's screens derive one from TF_EntryGrid5: purchase request
-// batches (korta_mat.SOLICITACAO_LOTE) in a data grid ordered by title clicks, a Novo that
-// appends a row, and counters for the commands a derived screen implements.
+// The example batch list as the form tests drive it, its rows, and the title-click cases shared
+// by the forms that order their grid by title clicks.
 
-#include "forms/C_EntryGrid5.h"
+#include "ListaLotesExemplo.h"
 #include "forms/U_ClausulasSql.h"
 
 #include "ErpDatabase.h"
@@ -19,27 +18,15 @@
 
 namespace listateste {
 
-// The statement with both markers; the order part is what a title click replaces.
-inline const std::vector<std::string> kComMarcadores = {
-    "SELECT /*prg# 9100*/ ID_SOLICITACAO_LOTE, DESCRICAO, DATA_SOLICITACAO, CODIGO_EMPRESA,",
-    "       DATA_FECHAMENTO",
-    "  FROM korta_mat.SOLICITACAO_LOTE",
-    "/* Clausula WHERE */",
-    "/* Clausula ORDER BY */",
-    "ORDER BY ID_SOLICITACAO_LOTE",
-};
+inline const std::vector<std::string>& kComMarcadores = exemplos::kLotesComMarcadores;
 
-class TF_ListaLotes : public TF_EntryGrid5
+// The example list with a Novo that appends a row, and counters for the commands a derived
+// screen implements.
+class TF_ListaLotes : public exemplos::TF_ListaLotesExemplo
 {
 public:
-    explicit TF_ListaLotes(QWidget* owner) : TF_EntryGrid5(owner, "F_ListaLotes", {"TF_ListaLotes"})
+    explicit TF_ListaLotes(QWidget* owner) : TF_ListaLotesExemplo(owner)
     {
-        setCaption(QStringLiteral("Lotes de solicitação"));
-        DBGrid1 = new ui::DataGrid(this, "DBGrid1");
-        DBGrid1->setAlign(ui::Align::Client);
-        DBGrid1->setDataSource(&DS_MainTable);
-        DBGrid1->onTitleClick = [this](ui::DataGrid& g, ui::GridColumn& c) { CliqueTitulo(g, c); };
-        usaSql(kComMarcadores);
         UPD_MainTable.insertSql().add(
             "INSERT INTO korta_mat.SOLICITACAO_LOTE (ID_SOLICITACAO_LOTE, CODIGO_EMPRESA,"
             " DATA_SOLICITACAO, DESCRICAO) VALUES (:ID_SOLICITACAO_LOTE, :CODIGO_EMPRESA,"
@@ -52,13 +39,6 @@ public:
             MainTable.fieldByName("DESCRICAO").setAsText("NOVO");
             MainTable.post();
         };
-        arrangeChildren();
-    }
-    void usaSql(const std::vector<std::string>& linhas)
-    {
-        MainTable.sql().clear();
-        for (const std::string& l : linhas)
-            MainTable.sql().add(l);
     }
     void B_AlteraClick(ui::Component& s) override
     {
@@ -70,17 +50,7 @@ public:
         TF_EntryGrid5::B_ExcluiClick(s);
         ++exclusoes;
     }
-    // The IDs of the rows, in the order the list shows them.
-    std::vector<long long> ids()
-    {
-        std::vector<long long> out;
-        for (MainTable.first(); !MainTable.eof(); MainTable.next())
-            out.push_back(MainTable.fieldByName("ID_SOLICITACAO_LOTE").asInteger());
-        MainTable.first();
-        return out;
-    }
 
-    ui::DataGrid* DBGrid1;
     int alteracoes = 0;
     int exclusoes = 0;
 };

@@ -3,8 +3,9 @@
 
 #include "ScreenRegistry.h"
 
+#include "ListaLotesExemplo.h"
+
 #include "forms/C_Consult_Form5.h"
-#include "forms/C_EntryGrid5.h"
 #include "forms/U_FiltroGlobal2.h"
 
 #include "db/DataSource.h"
@@ -18,41 +19,16 @@
 
 namespace {
 
-const char* const kLotes[] = {
-    "SELECT /*prg# 9300*/ ID_SOLICITACAO_LOTE, DESCRICAO, DATA_SOLICITACAO, CODIGO_EMPRESA",
-    "  FROM korta_mat.SOLICITACAO_LOTE",
-    "/* Clausula WHERE */",
-    "/* Clausula ORDER BY */",
-    "ORDER BY ID_SOLICITACAO_LOTE",
-};
-
-// A batch list as the purchase screens derive one.
-class TF_ListaLotesExemplo : public TF_EntryGrid5
-{
-public:
-    explicit TF_ListaLotesExemplo(QWidget* owner)
-        : TF_EntryGrid5(owner, "F_EntryGrid5", {"TF_ListaLotesExemplo"})
-    {
-        setCaption(QStringLiteral("Lotes de solicitação de compra"));
-        resize(640, 340);
-        DBGrid1 = new ui::DataGrid(this, "DBGrid1");
-        DBGrid1->setAlign(ui::Align::Client);
-        DBGrid1->setDataSource(&DS_MainTable);
-        DBGrid1->addColumn("ID_SOLICITACAO_LOTE", QStringLiteral("Chave"), 60);
-        DBGrid1->addColumn("DESCRICAO", QStringLiteral("Descrição"), 320);
-        DBGrid1->addColumn("DATA_SOLICITACAO", QStringLiteral("Data"), 90);
-        DBGrid1->addColumn("CODIGO_EMPRESA", QStringLiteral("Empresa"), 70);
-        DBGrid1->onTitleClick = [this](ui::DataGrid& g, ui::GridColumn& c) { CliqueTitulo(g, c); };
-        for (const char* linha : kLotes)
-            MainTable.sql().add(linha);
-        Grid = DBGrid1;
-        arrangeChildren();
-    }
-    ui::DataGrid* DBGrid1;
-};
-
+// The example batch list, with the columns a real screen chooses.
 const screens::Registration lista("F_EntryGrid5", [] {
-    return ui::Application::instance()->createForm<TF_ListaLotesExemplo>();
+    auto* f = ui::Application::instance()->createForm<exemplos::TF_ListaLotesExemplo>();
+    f->resize(640, 340);
+    f->DBGrid1->addColumn("ID_SOLICITACAO_LOTE", QStringLiteral("Chave"), 60);
+    f->DBGrid1->addColumn("DESCRICAO", QStringLiteral("Descrição"), 320);
+    f->DBGrid1->addColumn("DATA_SOLICITACAO", QStringLiteral("Data"), 90);
+    f->DBGrid1->addColumn("CODIGO_EMPRESA", QStringLiteral("Empresa"), 70);
+    f->Grid = f->DBGrid1;
+    return f;
 });
 
 // The filter dialog as the batch list opens it, with two criteria typed in.
