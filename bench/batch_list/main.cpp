@@ -12,7 +12,7 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/sqlite/SqliteDriver.h"
-#include "BenchRole.h"
+#include "BenchDatabase.h"
 #include "erpdb.h"
 
 #include "MedianCollector.h"
@@ -150,39 +150,10 @@ void printPlan(sqlite3* handle)
 
 int main(int argc, char** argv)
 {
-    std::string dir;
-    std::vector<char*> args{argv[0]};
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--db") == 0 && i + 1 < argc)
-            dir = argv[++i];
-        else
-            args.push_back(argv[i]);
-    }
-    std::filesystem::path temp;
-    if (dir.empty()) {
-        temp = std::filesystem::temp_directory_path() /
-               ("bench-batch-list-" + std::to_string(::getpid()));
-        dir = temp.string();
-        erpdb_init_options options{};
-        options.size = sizeof options;
-        options.content = ERPDB_CONTENT_SCALE;
-        options.scale_requests = 100000;
-        options.role_password = "BENCHMARKONLY";
-        const auto start = std::chrono::steady_clock::now();
-        if (erpdb_init(dir.c_str(), &options) != 0) {
-            std::fprintf(stderr, "erpdb init: %s\n", erpdb_errmsg(nullptr));
-            return 1;
-        }
-        std::printf(
-            "built a --scale 100000 database in %.1f s\n",
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    if (erpdb_open(dir.c_str(), "SCALE", &g_session) != 0 &&
-        erpdb_open(dir.c_str(), "DEMO", &g_session) != 0) {
-        std::fprintf(stderr, "erpdb open: %s\n", erpdb_errmsg(nullptr));
+    BenchDatabase database("batch-list", "SCALE", ERPDB_CONTENT_SCALE, 100000);
+    if (!database.open(argc, argv))
         return 1;
-    }
-    enableBenchRole(g_session, temp.empty() ? nullptr : "BENCHMARKONLY");
+    g_session = database.session;
     auto* handle = static_cast<sqlite3*>(erpdb_native(g_session));
     db::sqlite::registerSqliteDriver();
     db::Database base("Data_Base", "SQLITE");
@@ -200,16 +171,13 @@ int main(int argc, char** argv)
     printPlan(handle);
     std::printf("rows: query %zu bytes, raw %zu bytes\n", runQuery(), runRaw(handle));
 
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    benchmark::Initialize(&database.argc, database.args.data());
     MedianCollector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
     base.detachHandle();
-    erpdb_close(g_session);
-    if (!temp.empty())
-        std::filesystem::remove_all(temp);
+    database.close();
 
     const double query = reporter.medians["BM_Query"];
     const double raw = reporter.medians["BM_Raw"];

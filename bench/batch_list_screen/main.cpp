@@ -12,7 +12,7 @@
 
 #include "db/Database.h"
 #include "db/sqlite/SqliteDriver.h"
-#include "BenchRole.h"
+#include "BenchDatabase.h"
 #include "erpdb.h"
 #include "ui/controls/CheckBox.h"
 #include "ui/controls/SpeedButton.h"
@@ -104,40 +104,10 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::string dir;
-    std::vector<char*> args{argv[0]};
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--db") == 0 && i + 1 < argc)
-            dir = argv[++i];
-        else
-            args.push_back(argv[i]);
-    }
-    std::filesystem::path temp;
-    if (dir.empty()) {
-        temp = std::filesystem::temp_directory_path() /
-               ("bench-batch-list-screen-" + std::to_string(::getpid()));
-        dir = temp.string();
-        erpdb_init_options options{};
-        options.size = sizeof options;
-        options.content = ERPDB_CONTENT_SCALE;
-        options.scale_requests = 100000;
-        options.role_password = "BENCHMARKONLY";
-        const auto inicio = std::chrono::steady_clock::now();
-        if (erpdb_init(dir.c_str(), &options) != 0) {
-            std::fprintf(stderr, "erpdb init: %s\n", erpdb_errmsg(nullptr));
-            return 1;
-        }
-        std::printf(
-            "built a --scale 100000 database in %.1f s\n",
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count());
-    }
-    erpdb_session* sessao = nullptr;
-    if (erpdb_open(dir.c_str(), "SCALE", &sessao) != 0 &&
-        erpdb_open(dir.c_str(), "DEMO", &sessao) != 0) {
-        std::fprintf(stderr, "erpdb open: %s\n", erpdb_errmsg(nullptr));
+    BenchDatabase database("batch-list-screen", "SCALE", ERPDB_CONTENT_SCALE, 100000);
+    if (!database.open(argc, argv))
         return 1;
-    }
-    enableBenchRole(sessao, temp.empty() ? nullptr : "BENCHMARKONLY");
+    erpdb_session* sessao = database.session;
     g_handle = static_cast<sqlite3*>(erpdb_native(sessao));
 
     int qtArgc = 1;
@@ -167,8 +137,7 @@ int main(int argc, char** argv)
         std::printf("raw run: %zu bytes; the screen read %d rows for its first page\n",
                     executaBruto(), linhasLidas);
 
-        int count = static_cast<int>(args.size());
-        benchmark::Initialize(&count, args.data());
+        benchmark::Initialize(&database.argc, database.args.data());
         MedianCollector relatorio;
         benchmark::RunSpecifiedBenchmarks(&relatorio);
         benchmark::Shutdown();
@@ -178,9 +147,7 @@ int main(int argc, char** argv)
         const double tela = relatorio.medians["BM_Screen"];
         const double bruto = relatorio.medians["BM_Raw"];
         base.detachHandle();
-        erpdb_close(sessao);
-        if (!temp.empty())
-            std::filesystem::remove_all(temp);
+        database.close();
         std::printf("raw median: %.2f ms\n", bruto);
         std::printf("screen/raw ratio: %.2f\n", bruto > 0 ? tela / bruto : 0.0);
         rc = bruto > 0 ? 0 : 1;

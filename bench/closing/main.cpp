@@ -16,7 +16,7 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/sqlite/SqliteDriver.h"
-#include "BenchRole.h"
+#include "BenchDatabase.h"
 #include "erpdb.h"
 
 #include <QApplication>
@@ -196,42 +196,14 @@ BENCHMARK(BM_Consulta)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAgg
 
 int main(int argc, char** argv)
 {
-    std::string dir;
-    std::vector<char*> args{argv[0]};
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--db") == 0 && i + 1 < argc)
-            dir = argv[++i];
-        else
-            args.push_back(argv[i]);
-    }
+    BenchDatabase database("closing", "DEMO", ERPDB_CONTENT_SCALE, 10000);
+    if (!database.open(argc, argv))
+        return 1;
+    g_session = database.session;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
-    std::filesystem::path temp;
-    if (dir.empty()) {
-        temp = std::filesystem::temp_directory_path() /
-               ("bench-closing-" + std::to_string(::getpid()));
-        dir = temp.string();
-        erpdb_init_options options{};
-        options.size = sizeof options;
-        options.content = ERPDB_CONTENT_SCALE;
-        options.scale_requests = 10000;
-        options.role_password = "BENCHMARKONLY";
-        const auto start = std::chrono::steady_clock::now();
-        if (erpdb_init(dir.c_str(), &options) != 0) {
-            std::fprintf(stderr, "erpdb init: %s\n", erpdb_errmsg(nullptr));
-            return 1;
-        }
-        std::printf(
-            "built a --scale 10000 database in %.1f s\n",
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    if (erpdb_open(dir.c_str(), "DEMO", &g_session) != 0) {
-        std::fprintf(stderr, "erpdb open: %s\n", erpdb_errmsg(nullptr));
-        return 1;
-    }
-    enableBenchRole(g_session, temp.empty() ? nullptr : "BENCHMARKONLY");
     db::sqlite::registerSqliteDriver();
     db::Database base("Data_Base", "SQLITE");
     base.adoptHandle(handle());
@@ -242,17 +214,14 @@ int main(int argc, char** argv)
     const bool indexado = mostraPlanos();
     std::printf("report rows: %zu, PDF: %zu bytes\n", consulta(), fecha());
 
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    benchmark::Initialize(&database.argc, database.args.data());
     MedianCollector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
     relatorio.Q_Relatorio().close();
     base.detachHandle();
-    erpdb_close(g_session);
-    if (!temp.empty())
-        std::filesystem::remove_all(temp);
+    database.close();
 
     const double fechamento = reporter.medians["BM_Fechamento"];
     const double consultaMs = reporter.medians["BM_Consulta"];

@@ -17,7 +17,7 @@
 #include "db/DatabaseError.h"
 #include "db/Query.h"
 #include "db/sqlite/SqliteDriver.h"
-#include "BenchRole.h"
+#include "BenchDatabase.h"
 #include "erpdb.h"
 #include "ui/core/Application.h"
 #include "ui/dialogs/ScriptedDialogs.h"
@@ -155,37 +155,14 @@ BENCHMARK(BM_Direto)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggre
 
 int main(int argc, char** argv)
 {
-    std::string dir;
-    std::vector<char*> args{argv[0]};
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--db") == 0 && i + 1 < argc)
-            dir = argv[++i];
-        else
-            args.push_back(argv[i]);
-    }
+    BenchDatabase database("save-request", "DEMO", ERPDB_CONTENT_DEMO);
+    if (!database.open(argc, argv))
+        return 1;
+    g_session = database.session;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
 
-    std::filesystem::path temp;
-    if (dir.empty()) {
-        temp = std::filesystem::temp_directory_path() /
-               ("bench-save-request-" + std::to_string(::getpid()));
-        dir = temp.string();
-        erpdb_init_options options{};
-        options.size = sizeof options;
-        options.content = ERPDB_CONTENT_DEMO;
-        options.role_password = "BENCHMARKONLY";
-        if (erpdb_init(dir.c_str(), &options) != 0) {
-            std::fprintf(stderr, "erpdb init: %s\n", erpdb_errmsg(nullptr));
-            return 1;
-        }
-    }
-    if (erpdb_open(dir.c_str(), "DEMO", &g_session) != 0) {
-        std::fprintf(stderr, "erpdb open: %s\n", erpdb_errmsg(nullptr));
-        return 1;
-    }
-    enableBenchRole(g_session, temp.empty() ? nullptr : "BENCHMARKONLY");
     db::sqlite::registerSqliteDriver();
     int resultado = 0;
     {
@@ -229,8 +206,7 @@ int main(int argc, char** argv)
         for (const auto& sql : g_capturados)
             std::printf("  %.100s\n", sql.substr(0, sql.find('\n')).c_str());
 
-        int count = static_cast<int>(args.size());
-        benchmark::Initialize(&count, args.data());
+        benchmark::Initialize(&database.argc, database.args.data());
         MedianCollector reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         benchmark::Shutdown();
@@ -247,8 +223,6 @@ int main(int argc, char** argv)
         lote.close();
         base.detachHandle();
     }
-    erpdb_close(g_session);
-    if (!temp.empty())
-        std::filesystem::remove_all(temp);
+    database.close();
     return resultado;
 }
