@@ -2,6 +2,7 @@
 // its buttons, Localizar handing the typed text over before the requery, and the title-click
 // ordering that appends the WHERE marker only when there was no ORDER BY marker.
 
+#include "ScreenTest.h"
 #include "forms/C_Consult_Form5.h"
 #include "forms/U_ClausulasSql.h"
 
@@ -77,12 +78,12 @@ public:
     QString inicio;
 };
 
-class ConsultForm5Test : public testsupport::ErpTest
+class ConsultForm5Test : public testsupport::ScreenTest
 {
 protected:
     void SetUp() override
     {
-        ErpTest::SetUp();
+        ScreenTest::SetUp();
         app.setExceptionHandler([this](const std::exception& e) {
             errors.push_back(e.what());
             cursorAtError = ui::WaitCursor::isShowing();
@@ -98,10 +99,6 @@ protected:
         tela->free();
     }
 
-    ui::Application app;
-    ui::LangDispatcher dispatcher;
-    ui::ScriptedDialogs dialogs;
-    std::vector<std::string> errors;
     bool cursorAtError = true;
     TF_ConsultaLotes* tela = nullptr;
 };

@@ -6,7 +6,7 @@
 #include "forms/C_DetailGrid5.h"
 #include "forms/U_BarraFerramentas.h"
 
-#include "ErpDatabase.h"
+#include "ScreenTest.h"
 #include "db/DataSource.h"
 #include "db/DatabaseError.h"
 #include "db/Query.h"
@@ -94,15 +94,15 @@ private:
     }
 };
 
-template <class Base> class DetailGridTest : public testsupport::ErpTest
+template <class Base> class DetailGridTest : public testsupport::ScreenTest
 {
 protected:
     using Editor = TF_Unidade<Base>;
 
     void SetUp() override
     {
-        ErpTest::SetUp();
-        app.setExceptionHandler([this](const std::exception& e) { errors.push_back(e.what()); });
+        ScreenTest::SetUp();
+        collectErrors();
         exec("INSERT INTO korta_mat.UNIDADE_MEDIDA VALUES ('KG', 'Quilograma'), "
              "('UN', 'Unidade'), ('AA', 'Zona')");
         MainTable.setDatabaseName("Data_Base");
@@ -165,10 +165,6 @@ protected:
         return t;
     }
 
-    ui::Application app;
-    ui::LangDispatcher dispatcher;
-    ui::ScriptedDialogs dialogs;
-    std::vector<std::string> errors;
     db::UpdateSql UPD_MainTable{"UPD_MainTable"};
     db::Query MainTable{"MainTable"};
     std::unique_ptr<Editor> editor;

@@ -2,6 +2,7 @@
 // toolbar and menu, permissions and button rules, title-click ordering on a data grid and on
 // a toolkit view, and the listing.
 
+#include "ScreenTest.h"
 #include "ListaLotesTeste.h"
 
 #include "forms/U_ClausulasSql.h"
@@ -64,12 +65,12 @@ void clicaTitulo(QTableView* tabela, int coluna)
     emit tabela->horizontalHeader()->sectionClicked(coluna);
 }
 
-class EntryGrid5Test : public testsupport::ErpTest
+class EntryGrid5Test : public testsupport::ScreenTest
 {
 protected:
     void SetUp() override
     {
-        ErpTest::SetUp();
+        ScreenTest::SetUp();
         app.setExceptionHandler([this](const std::exception& e) {
             errors.push_back(e.what());
             cursorAtError = ui::WaitCursor::isShowing();
@@ -107,10 +108,6 @@ protected:
         givenLote(erp, 3, "BROCA", 5, 3, 2024);
     }
 
-    ui::Application app;
-    ui::LangDispatcher dispatcher;
-    ui::ScriptedDialogs dialogs;
-    std::vector<std::string> errors;
     bool cursorAtError = true;
     std::vector<ui::Form*> forms;
 };

@@ -3,6 +3,7 @@
 // filtered and ordered rows); cancelling, an unwritable folder and a failing write leave no
 // file behind; 100,000 rows stream without the memory growing with them.
 
+#include "ScreenTest.h"
 #include "ExportaPlanilhaTeste.h"
 #include "ListaLotesTeste.h"
 
@@ -92,13 +93,13 @@ void cancelaQuandoHouverLinhas(int* linhasNoCancelamento, int tentativas = 10000
         Qt::QueuedConnection);
 }
 
-class ExportaListaTest : public testsupport::ErpTest
+class ExportaListaTest : public testsupport::ScreenTest
 {
 protected:
     void SetUp() override
     {
-        ErpTest::SetUp();
-        app.setExceptionHandler([this](const std::exception& e) { erros.push_back(e.what()); });
+        ScreenTest::SetUp();
+        collectErrors();
         ASSERT_TRUE(pasta.isValid());
     }
     void TearDown() override
@@ -129,10 +130,6 @@ protected:
              std::to_string(db::encodeDate(2024, 3, 1)) + " + i % 28, 'LOTE ' || i FROM n");
     }
 
-    ui::Application app;
-    ui::LangDispatcher dispatcher;
-    ui::ScriptedDialogs dialogos;
-    std::vector<std::string> erros;
     QTemporaryDir pasta;
     TF_ListaLotes* lista = nullptr;
 };
@@ -149,7 +146,7 @@ TEST_F(ExportaListaTest, TheFileHoldsTheFilteredRowsInTheClickedOrderWithTypesAn
     l.MainTable.fieldByName("CODIGO_EMPRESA").setDisplayFormat("###,##0.00");
 
     // Filter ID_SOLICITACAO_LOTE > 1 in the filter builder, then order by a title click.
-    dialogos.onModal([](ui::Form& form) {
+    dialogs.onModal([](ui::Form& form) {
         auto& f = dynamic_cast<TF_FiltroGlobal2&>(form);
         f.DBNavigator1->click(ui::DataNavigator::Button::Insert);
         ASSERT_TRUE(f.DBComboBox1->pick("ID_SOLICITACAO_LOTE"));
@@ -165,16 +162,16 @@ TEST_F(ExportaListaTest, TheFileHoldsTheFilteredRowsInTheClickedOrderWithTypesAn
     ASSERT_EQ(l.ids(), (std::vector<long long>{2, 4, 3}));
     l.MainTable.setRecNo(2);
 
-    dialogos.answerFile(arquivo("lotes"));
+    dialogs.answerFile(arquivo("lotes"));
     QTest::keyClick(l.windowHandle(), Qt::Key_E, Qt::ControlModifier);
-    ASSERT_TRUE(erros.empty()) << erros.front();
+    ASSERT_TRUE(errors.empty()) << errors.front();
 
     ASSERT_TRUE(QFile::exists(arquivo("lotes.xlsx"))) << "the suffix is added";
-    ASSERT_EQ(dialogos.fileRequests().size(), 1u);
-    EXPECT_TRUE(dialogos.fileRequests()[0].filter.contains("*.xlsx"));
-    ASSERT_EQ(dialogos.messages().size(), 1u);
-    EXPECT_TRUE(dialogos.messages()[0].text.contains("3 linhas"))
-        << dialogos.messages()[0].text.toStdString();
+    ASSERT_EQ(dialogs.fileRequests().size(), 1u);
+    EXPECT_TRUE(dialogs.fileRequests()[0].filter.contains("*.xlsx"));
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].text.contains("3 linhas"))
+        << dialogs.messages()[0].text.toStdString();
 
     const Planilha p = lePlanilha(arquivo("lotes.xlsx"));
     EXPECT_EQ(p.nome, "Lotes de solicitação");
@@ -221,7 +218,7 @@ TEST_F(ExportaListaTest, ColumnsFollowTheGridAsShownMovedHiddenAndRetitled)
     l.DBGrid1->horizontalHeader()->setSectionsMovable(true);
     l.DBGrid1->horizontalHeader()->moveSection(4, 0);
 
-    dialogos.answerFile(arquivo());
+    dialogs.answerFile(arquivo());
     l.Exporta1->click();
 
     const Planilha p = lePlanilha(arquivo());
@@ -238,18 +235,18 @@ TEST_F(ExportaListaTest, CancellingMidwayLeavesNoFileAndTheCurrentRecord)
     l.MainTable.setRecNo(3);
     int linhasNoCancelamento = 0;
     cancelaQuandoHouverLinhas(&linhasNoCancelamento);
-    dialogos.answerFile(arquivo());
+    dialogs.answerFile(arquivo());
     l.B_Exporta->click();
 
     EXPECT_GT(linhasNoCancelamento, 0);
     EXPECT_LT(linhasNoCancelamento, 5000) << "cancelled before the end";
     EXPECT_TRUE(arquivosEm(pasta.path()).isEmpty())
         << arquivosEm(pasta.path()).join(",").toStdString();
-    EXPECT_TRUE(dialogos.messages().empty()) << "a cancel is not reported";
+    EXPECT_TRUE(dialogs.messages().empty()) << "a cancel is not reported";
     EXPECT_EQ(l.MainTable.recNo(), 3);
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(dynamic_cast<TF_ProgressoExportacao*>(w) && w->isVisible());
-    EXPECT_TRUE(erros.empty());
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(ExportaListaTest, AFolderThatCannotBeWrittenIsReportedAndWritesNothing)
@@ -272,11 +269,11 @@ TEST_F(ExportaListaTest, AFolderThatCannotBeWrittenIsReportedAndWritesNothing)
     TF_ListaLotes& l = abreLista();
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        dialogos.clearMessages();
-        dialogos.answerFile(c.caminho);
+        dialogs.clearMessages();
+        dialogs.answerFile(c.caminho);
         l.B_Exporta->click();
-        ASSERT_EQ(dialogos.messages().size(), 1u);
-        const auto& m = dialogos.messages()[0];
+        ASSERT_EQ(dialogs.messages().size(), 1u);
+        const auto& m = dialogs.messages()[0];
         EXPECT_EQ(m.type, ui::MessageType::Error);
         EXPECT_TRUE(m.text.startsWith("Não foi possível gravar na pasta")) << m.text.toStdString();
         EXPECT_TRUE(m.text.contains(QString::fromUtf8(c.motivo))) << m.text.toStdString();
@@ -300,13 +297,13 @@ TEST_F(ExportaListaTest, AFailingWriteKeepsTheOlderFileAndLeavesNoTemporary)
     rlimit limite = antes;
     limite.rlim_cur = 4 * 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limite), 0);
-    dialogos.answerFile(arquivo());
+    dialogs.answerFile(arquivo());
     l.B_Exporta->click();
     setrlimit(RLIMIT_FSIZE, &antes);
     std::signal(SIGXFSZ, sinal);
 
-    ASSERT_EQ(dialogos.messages().size(), 1u);
-    const auto& m = dialogos.messages()[0];
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    const auto& m = dialogs.messages()[0];
     EXPECT_EQ(m.type, ui::MessageType::Error);
     EXPECT_TRUE(m.text.startsWith("Não foi possível gravar a planilha")) << m.text.toStdString();
     EXPECT_EQ(arquivosEm(pasta.path()), QStringList{"lotes.xlsx"});
@@ -356,7 +353,7 @@ protected:
     void SetUp() override
     {
         base.adoptHandle(erp.native(), "SQLITE");
-        app.setExceptionHandler([this](const std::exception& e) { erros.push_back(e.what()); });
+        app.setExceptionHandler([this](const std::exception& e) { errors.push_back(e.what()); });
     }
     void TearDown() override
     {
@@ -371,8 +368,8 @@ protected:
     db::Database base{"Data_Base", "SQLITE"};
     ui::Application app;
     ui::LangDispatcher dispatcher;
-    ui::ScriptedDialogs dialogos;
-    std::vector<std::string> erros;
+    ui::ScriptedDialogs dialogs;
+    std::vector<std::string> errors;
     std::vector<ui::Form*> telas;
     QTemporaryDir pasta;
 };
@@ -387,7 +384,7 @@ TEST_F(ExportaTelasDemoTest, TheBatchListExportsItsBandedViewAsShown)
         c->setChecked(true);
     }
     listateste::showActive(*lista);
-    ASSERT_TRUE(erros.empty()) << erros.front();
+    ASSERT_TRUE(errors.empty()) << errors.front();
     db::Query& q = lista->MainTable;
     q.fetchAll();
     ASSERT_GT(q.recordCount(), 1) << "the demo lists batches";
@@ -406,9 +403,9 @@ TEST_F(ExportaTelasDemoTest, TheBatchListExportsItsBandedViewAsShown)
     ASSERT_GT(titulos.size(), 10u);
 
     const QString caminho = pasta.filePath("lista.xlsx");
-    dialogos.answerFile(caminho);
+    dialogs.answerFile(caminho);
     lista->Exporta1->click();
-    ASSERT_TRUE(erros.empty()) << erros.front();
+    ASSERT_TRUE(errors.empty()) << errors.front();
 
     const Planilha p = lePlanilha(caminho, 100000);
     ASSERT_EQ(p.totalLinhas, q.recordCount() + 1);
@@ -459,9 +456,9 @@ TEST_F(ExportaTelasDemoTest, ThePendingRequestsConsultationExportsItsGrid)
     ASSERT_GT(pedidos, 0);
 
     const QString caminho = pasta.filePath("pendentes.xlsx");
-    dialogos.answerFile(caminho);
+    dialogs.answerFile(caminho);
     QTest::keyClick(tela->windowHandle(), Qt::Key_E, Qt::ControlModifier);
-    ASSERT_TRUE(erros.empty()) << erros.front();
+    ASSERT_TRUE(errors.empty()) << errors.front();
 
     const Planilha p = lePlanilha(caminho);
     ASSERT_EQ(p.totalLinhas, pedidos + 1);

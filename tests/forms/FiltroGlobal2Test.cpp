@@ -2,6 +2,7 @@
 // test (ListaLotesTeste.h) and driven as a user would: add criteria with the navigator, pick
 // connector, field and operator, type the values, confirm or cancel.
 
+#include "ScreenTest.h"
 #include "ListaLotesTeste.h"
 
 #include "forms/U_ClausulasSql.h"
@@ -72,13 +73,13 @@ void preenche(TF_FiltroGlobal2& f, const std::vector<Criterio>& criterios)
     }
 }
 
-class FiltroGlobal2Test : public testsupport::ErpTest
+class FiltroGlobal2Test : public testsupport::ScreenTest
 {
 protected:
     void SetUp() override
     {
-        ErpTest::SetUp();
-        app.setExceptionHandler([this](const std::exception& e) { errors.push_back(e.what()); });
+        ScreenTest::SetUp();
+        collectErrors();
         givenLote(erp, 1, "CIMENTO CP-II", 10, 1, 2024);
         givenLote(erp, 2, "ARAME D'AGUA", 20, 2, 2024);
         givenLote(erp, 3, "BROCA 10MM", 5, 3, 2024, 2);
@@ -142,10 +143,6 @@ protected:
         return out;
     }
 
-    ui::Application app;
-    ui::LangDispatcher dispatcher;
-    ui::ScriptedDialogs dialogs;
-    std::vector<std::string> errors;
     TF_ListaLotes* lista = nullptr;
     QPointer<TF_FiltroGlobal2> aberto;
 };

@@ -7,7 +7,7 @@
 #include "forms/C_EntryGrid5.h"
 #include "forms/U_FiltroGlobal2.h"
 
-#include "ErpDatabase.h"
+#include "ScreenTest.h"
 #include "db/DataSource.h"
 #include "db/Query.h"
 #include "ui/core/Application.h"
@@ -117,13 +117,13 @@ public:
     TF_DetalheUnidade* detalhe;
 };
 
-class ListaComEditorTest : public testsupport::ErpTest
+class ListaComEditorTest : public testsupport::ScreenTest
 {
 protected:
     void SetUp() override
     {
-        ErpTest::SetUp();
-        app.setExceptionHandler([this](const std::exception& e) { errors.push_back(e.what()); });
+        ScreenTest::SetUp();
+        collectErrors();
         exec("INSERT INTO korta_mat.UNIDADE_MEDIDA VALUES ('KG', 'Quilograma'), "
              "('UN', 'Unidade')");
         lista = ui::createForm<TF_Unidades>(nullptr);
@@ -160,10 +160,6 @@ protected:
                         erp.open("TESTE"));
     }
 
-    ui::Application app;
-    ui::LangDispatcher dispatcher;
-    ui::ScriptedDialogs dialogs;
-    std::vector<std::string> errors;
     TF_Unidades* lista = nullptr;
 };
 

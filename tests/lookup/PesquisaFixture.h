@@ -2,7 +2,7 @@
 // A fresh ERP database with a few warehouses, the application object, scripted dialogs, and
 // the keyboard and mouse of a user in front of a lookup dialog.
 
-#include "ErpDatabase.h"
+#include "ScreenTest.h"
 #include "db/Query.h"
 #include "ui/core/Application.h"
 #include "ui/grid/DataTableView.h"
@@ -94,13 +94,13 @@ inline void doubleClickRow(ui::DataTableView& grid, int row, int column)
 constexpr const char* kSqlAlmoxarifados =
     "SELECT CODIGO_ALMOXARIFADO \"Código\", NOME \"Nome\" FROM KORTA_MAT.ALMOXARIFADO";
 
-class PesquisaTest : public testsupport::ErpTest
+class PesquisaTest : public testsupport::ScreenTest
 {
 protected:
     void SetUp() override
     {
-        testsupport::ErpTest::SetUp();
-        app.setExceptionHandler([this](const std::exception& e) { errors.push_back(e.what()); });
+        ScreenTest::SetUp();
+        collectErrors();
         givenAlmoxarifados(erp);
     }
 
@@ -129,10 +129,6 @@ protected:
         return n;
     }
 
-    ui::Application app;
-    ui::LangDispatcher dispatcher;
-    ui::ScriptedDialogs dialogs;
-    std::vector<std::string> errors;
 };
 
 } // namespace lookuptest

@@ -128,12 +128,12 @@ TEST_F(CompraDuplicadaTest, AsksOnlyForRequestsAndOrdersStillWaitingForTheMateri
         SCOPED_TRACE(c.nome);
         exec("DELETE FROM korta_mat.solicitacao_compra; DELETE FROM korta_mat.item_ordem_compra");
         dialogs.clearMessages();
-        erros.clear();
+        errors.clear();
         c.dado(*this);
         if (c.nomeados)
             dialogs.answer(ui::mrYes);
         gravaNova();
-        EXPECT_TRUE(erros.empty()) << erros.front();
+        EXPECT_TRUE(errors.empty()) << errors.front();
         EXPECT_EQ(novas(), "1");
         if (!c.nomeados) {
             EXPECT_TRUE(dialogs.messages().empty())
@@ -163,7 +163,7 @@ TEST_F(CompraDuplicadaTest, NoKeepsTheScreenOpenWithNothingWrittenAndYesThenSave
         dialogs.answer(ui::mrYes);
         ui::guarded([&t] { t.B_Grava->click(); });
     });
-    EXPECT_TRUE(erros.empty()) << erros.front();
+    EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_EQ(dialogs.messages().size(), 2u);
     EXPECT_EQ(novas(), "1");
 }
@@ -174,7 +174,7 @@ TEST_F(CompraDuplicadaTest, InstallationSettingTurnsTheQuestionOff)
     dadaSolicitacao(902, 100, "APROVADO='S'", 0);
     dadoItem(1, 7, 10, 0);
     gravaNova();
-    EXPECT_TRUE(erros.empty()) << erros.front();
+    EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_TRUE(dialogs.messages().empty());
     EXPECT_EQ(novas(), "1");
 }
@@ -190,7 +190,7 @@ TEST_F(CompraDuplicadaTest, ChangingAStoredRequestAsksOnlyWhenItsMaterialChanges
         ui::guarded([&t] { t.B_Grava->click(); });
     });
     tela->AlteraRegistro(Q);
-    EXPECT_TRUE(erros.empty()) << erros.front();
+    EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_TRUE(dialogs.messages().empty()) << "the quantity alone changed";
     EXPECT_EQ(novas(), "1");
 
@@ -201,7 +201,7 @@ TEST_F(CompraDuplicadaTest, ChangingAStoredRequestAsksOnlyWhenItsMaterialChanges
         ui::guarded([&t] { t.B_Grava->click(); });
     });
     tela->AlteraRegistro(Q);
-    EXPECT_TRUE(erros.empty()) << erros.front();
+    EXPECT_TRUE(errors.empty()) << errors.front();
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_TRUE(dialogs.messages().front().text.contains(QStringLiteral("2024/903")));
     EXPECT_FALSE(dialogs.messages().front().text.contains(QStringLiteral("2024/901")))

@@ -78,7 +78,7 @@ TEST_F(DetalheAnexosTest, AddingToAnUnsavedRequestSavesItFirstAndStoresTheWholeF
         clica(t.B_Sair);
     });
     tela->NovoRegistro(Q);
-    EXPECT_TRUE(erros.empty()) << erros.front();
+    EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_EQ(contagem("korta_mat.solicitacao_compra", "quantidade = 4"), "1");
     EXPECT_EQ(valor("SELECT a.nome_arquivo || '|' || a.enviar_fornecedor || '|' || a.usuario || '|'"
                     " || (a.data = trunc(a.data)) || '|' || length(a.anexo) || '|' || hex(a.anexo)"
@@ -118,7 +118,7 @@ TEST_P(DetalheAnexoRecusadoTest, RefusedFileInsertsNothingAndSaysWhy)
         EXPECT_TRUE(t.Q_Anexos.isActive());
     });
     tela->AlteraRegistro(Q);
-    EXPECT_TRUE(erros.empty()) << erros.front();
+    EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_EQ(contagem("korta_mat.solicitacao_compra_anexos"), "0");
     const std::vector<QString> ditas = mensagens();
     if (*GetParam().inicioMensagem) {
@@ -194,7 +194,7 @@ TEST_F(DetalheAnexosTest, DescriptionAndSendFlagAreWrittenAtOnceAndDeletingAsksF
                                                      QStringLiteral("Deseja excluir o arquivo?")}));
     });
     tela->AlteraRegistro(Q);
-    EXPECT_TRUE(erros.empty()) << erros.front();
+    EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_EQ(dialogs.pendingAnswers(), 0u);
 }
 
@@ -221,7 +221,7 @@ TEST_P(DetalheVisualizaTest, ViewingWritesTheFileUnderASafeNameInThePrivateFolde
     consultaPadrao(1);
     quandoAbrir([&](Tela& t) { clica(t.B_VisualizaAnexo); });
     tela->AlteraRegistro(Q);
-    EXPECT_TRUE(erros.empty()) << erros.front();
+    EXPECT_TRUE(errors.empty()) << errors.front();
     ASSERT_EQ(dialogs.openedDocuments().size(), 1u);
     const std::filesystem::path aberto = dialogs.openedDocuments()[0].toStdString();
     EXPECT_EQ(aberto.parent_path(), PastaTemporariaPrivada());
@@ -255,8 +255,8 @@ TEST_F(DetalheAnexosTest, FailingAttachmentInsertWritesNoRowAndLeavesTheRequestA
         EXPECT_FALSE(base.inTransaction());
     });
     tela->AlteraRegistro(Q);
-    ASSERT_EQ(erros.size(), 1u);
-    EXPECT_NE(erros[0].find("ORA-01691"), std::string::npos) << erros[0];
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("ORA-01691"), std::string::npos) << errors[0];
     EXPECT_EQ(contagem("korta_mat.solicitacao_compra_anexos"), "0");
     EXPECT_EQ(
         valor("SELECT codigo_material || '/' || quantidade FROM korta_mat.solicitacao_compra"),

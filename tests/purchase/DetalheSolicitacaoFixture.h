@@ -8,7 +8,7 @@
 #include "purchase/U_Detalhe_Solicitacao_Compra_Usuario.h"
 #include "purchase/U_SolicitacaoCompraLoteSql.h"
 
-#include "ErpDatabase.h"
+#include "ScreenTest.h"
 #include "TempDir.h"
 #include "data/U_Rotinas.h"
 #include "db/Field.h"
@@ -58,13 +58,13 @@ inline void digita(ui::DataEdit* edit, const QString& texto, ui::Control* proxim
     ui::guarded([proximo] { proximo->focus(); });
 }
 
-class DetalheTest : public testsupport::ErpTest
+class DetalheTest : public testsupport::ScreenTest
 {
 protected:
     void SetUp() override
     {
-        ErpTest::SetUp();
-        app.setExceptionHandler([this](const std::exception& e) { erros.push_back(e.what()); });
+        ScreenTest::SetUp();
+        collectErrors();
         exec("INSERT INTO korta_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'EMPRESA "
              "UM'), (2, 'EMPRESA DOIS')");
         exec("DELETE FROM korta.usuario_empresa WHERE username = 'TESTE'");
@@ -230,10 +230,6 @@ protected:
         return t;
     }
 
-    ui::Application app;
-    ui::LangDispatcher dispatcher;
-    ui::ScriptedDialogs dialogs;
-    std::vector<std::string> erros;
     db::UpdateSql UPD{"UPD_SolicitacaoCompra"};
     db::Query Q{"Q_SolicitacaoCompra"};
     Tela* tela = nullptr;

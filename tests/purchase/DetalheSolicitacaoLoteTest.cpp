@@ -52,11 +52,11 @@ TEST_F(DetalheNoLoteTest, BatchChecksRefuseAMissingForecastOnThisScreenThenTheRe
 {
     auto* lista = abreLista();
     std::vector<QString> ditas;
-    dialogos.onModal([&](ui::Form& f) {
+    dialogs.onModal([&](ui::Form& f) {
         auto& d = dynamic_cast<TF_SolicitacaoCompraLoteDetalhe&>(f);
         d.MainTable->fieldByName("DESCRICAO").setAsText("LOTE DO DETALHE");
         d.MainTable->fieldByName("CODIGO_ALMOXARIFADO").setAsInteger(10);
-        dialogos.onModal([&](ui::Form& uf) {
+        dialogs.onModal([&](ui::Form& uf) {
             auto& u = dynamic_cast<TF_Detalhe_Solicitacao_Compra_Usuario&>(uf);
             uf.activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(&uf));
@@ -66,9 +66,9 @@ TEST_F(DetalheNoLoteTest, BatchChecksRefuseAMissingForecastOnThisScreenThenTheRe
             EXPECT_FALSE(u.MainTable->fieldByName("MATERIAL").isNull());
             digita(u.DBEdit3, "6", u.DBEdit5);
 
-            dialogos.clearMessages();
+            dialogs.clearMessages();
             ui::guarded([&] { u.B_Grava->click(); });
-            for (const auto& m : dialogos.messages())
+            for (const auto& m : dialogs.messages())
                 ditas.push_back(m.text);
             EXPECT_TRUE(uf.isVisible()) << "the refused save keeps the screen open";
             EXPECT_TRUE(u.AdrockDBDateTimeEdit2->focused());
@@ -82,7 +82,7 @@ TEST_F(DetalheNoLoteTest, BatchChecksRefuseAMissingForecastOnThisScreenThenTheRe
         ui::guarded([&] { d.B_Grava->click(); });
     });
     ui::guarded([&] { lista->B_Novo->click(); });
-    ASSERT_TRUE(erros.empty()) << erros.front();
+    ASSERT_TRUE(errors.empty()) << errors.front();
     ASSERT_EQ(ditas.size(), 1u);
     EXPECT_TRUE(ditas[0].startsWith(QStringLiteral("A data de solicitação")))
         << ditas[0].toStdString();

@@ -61,7 +61,7 @@ TEST_F(DetalheTest, NewBatchRequestTypedAndSavedIsWrittenWithDescriptionsAndAcco
         clica(t.B_Grava);
     });
     tela->NovoRegistro(Q);
-    EXPECT_TRUE(erros.empty()) << erros.front();
+    EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_EQ(valor("SELECT codigo_material || '/' || quantidade || '/' || codigo_empenho || '/' ||"
                     " origem FROM korta_mat.solicitacao_compra"),
               "100/12/300/L");
@@ -107,7 +107,7 @@ TEST_P(DetalheSaidaTest, RefusedCodeShowsItsMessageAndKeepsOrGivesBackTheFocus)
         }
     });
     tela->AlteraRegistro(Q);
-    EXPECT_TRUE(erros.empty()) << erros.front();
+    EXPECT_TRUE(errors.empty()) << errors.front();
     // Nothing was saved.
     EXPECT_EQ(valor("SELECT codigo_material FROM korta_mat.solicitacao_compra"), "100");
 }
@@ -180,7 +180,7 @@ TEST_F(DetalheTest, StoredCodesAreRefreshedAndAnInvalidOneIsReportedWhileOpening
     });
     tela->AlteraRegistro(Q);
     EXPECT_EQ(mensagens(), std::vector<QString>{QStringLiteral("Empenho Desativado!!")});
-    EXPECT_TRUE(erros.empty()) << erros.front();
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 // --- stock panel
@@ -228,7 +228,7 @@ TEST_F(DetalheTest, StockPanelShowsTheMaterialsFiguresAndThePendingButtonOnlyWhe
         EXPECT_TRUE(t.B_SolicitacoesPendentes->isHidden());
     });
     tela->AlteraRegistro(Q);
-    EXPECT_TRUE(erros.empty()) << erros.front();
+    EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_EQ(dialogs.pendingSteps(), 0u);
 }
 
@@ -245,7 +245,7 @@ TEST_F(DetalheTest, DirectApplicationMaterialSwitchedToStockGoesBackToDirectWith
         EXPECT_EQ(Q.fieldByName("TIPO").asInteger(), 2);
     });
     tela->AlteraRegistro(Q);
-    EXPECT_TRUE(erros.empty()) << erros.front();
+    EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_EQ(mensagens(), std::vector<QString>{QString::fromUtf8(
                                "Para o material informado, o tipo de Aplicação deve ser Direta.")});
 }
@@ -268,7 +268,7 @@ TEST_F(DetalheTest, SwitchingToStockClearsTheServiceOrderAndUnifiedChartHidesThe
         EXPECT_EQ(t.height(), 685 - t.GroupBox1->height());
     });
     tela->AlteraRegistro(Q);
-    EXPECT_TRUE(erros.empty()) << erros.front();
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST_F(DetalheTest, AccountWithOneCostObjectFillsAndLocksItAndAccountWithoutCostCentreClearsIt)
@@ -290,7 +290,7 @@ TEST_F(DetalheTest, AccountWithOneCostObjectFillsAndLocksItAndAccountWithoutCost
         EXPECT_TRUE(Q.fieldByName("DESC_OBJETO_CUSTO_ORCAMENTO").isNull());
     });
     tela->AlteraRegistro(Q);
-    EXPECT_TRUE(erros.empty()) << erros.front();
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 struct CasoConta
@@ -320,7 +320,7 @@ TEST_P(DetalheContaTest, AccountNotAllowedForTheGroupOrCompanyIsRefusedWithItsMe
         EXPECT_TRUE(Q.fieldByName("DESCRICAO_EMPENHO").isNull());
     });
     tela->AlteraRegistro(Q);
-    EXPECT_TRUE(erros.empty()) << erros.front();
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -358,7 +358,7 @@ TEST_F(DetalheTest, ApprovedRequestIsReadOnlyAndCannotBeSaved)
         EXPECT_TRUE(t.DBEdit8->isReadOnly());
     });
     tela->AlteraRegistro(Q);
-    EXPECT_TRUE(erros.empty()) << erros.front();
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST_F(DetalheTest, RequestDateIsReadOnlyAndSilverWhenTheInstallationFixesIt)
@@ -391,7 +391,7 @@ TEST_F(DetalheTest, ViewModeIsInertOnExitAndCannotSaveOrAddAnother)
         clica(t.B_Grava);
     });
     tela->AlteraRegistro(Q);
-    EXPECT_TRUE(erros.empty()) << erros.front();
+    EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_EQ(valor("SELECT quantidade FROM korta_mat.solicitacao_compra"), "3");
 
     // The next opening that may edit gets its handlers back.
@@ -414,7 +414,7 @@ TEST_F(DetalheTest, LeadTimeSetsTheForecastOfANewRequestAndLocksIt)
         EXPECT_FALSE(t.AdrockDBDateTimeEdit2->isEnabled());
     });
     tela->NovoRegistro(Q);
-    EXPECT_TRUE(erros.empty()) << erros.front();
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 // --- sizes, hostile texts, failing saves
@@ -431,7 +431,7 @@ TEST_F(DetalheTest, HostileTextsAreStoredAndReadBackExactly)
         clica(t.B_Grava);
     });
     tela->AlteraRegistro(Q);
-    EXPECT_TRUE(erros.empty()) << erros.front();
+    EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_EQ(valor("SELECT observacao FROM korta_mat.solicitacao_compra"), hostil);
     EXPECT_EQ(valor("SELECT uso_interno FROM korta_mat.solicitacao_compra"), hostil);
     EXPECT_EQ(valor("SELECT marca FROM korta_mat.solicitacao_compra"), "ACME';--%_");
@@ -513,8 +513,8 @@ TEST_P(DetalheFalhaTest, FailingSaveRollsBackKeepsTheScreenWithTheTypedValuesAnd
         EXPECT_FALSE(base.inTransaction());
     });
     tela->NovoRegistro(Q);
-    ASSERT_EQ(erros.size(), 1u);
-    EXPECT_NE(erros[0].find("ORA-0"), std::string::npos) << erros[0];
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("ORA-0"), std::string::npos) << errors[0];
     EXPECT_EQ(contagem("korta_mat.solicitacao_compra"), "0");
 }
 
@@ -541,7 +541,7 @@ TEST_F(DetalheTest, CriaSolicitacaoOpensANewRequestWithTheGivenCodesAndTheGroups
         EXPECT_EQ(Q.fieldByName("DESCRICAO_EMPENHO").asText(), "MATERIAL DE CONSUMO");
     });
     tela->CriaSolicitacao(Q, 100, 2.5, 50, 8);
-    EXPECT_TRUE(erros.empty()) << erros.front();
+    EXPECT_TRUE(errors.empty()) << errors.front();
     // The new row was not saved: closing cancelled it.
     EXPECT_NE(Q.state(), db::DataState::Insert);
     EXPECT_EQ(contagem("korta_mat.solicitacao_compra"), "1");

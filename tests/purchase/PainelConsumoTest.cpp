@@ -121,7 +121,7 @@ TEST_F(PainelConsumoTest, ChartShowsTwelveWholeMonthsWithAverageAndStockAndReads
     });
     tela->NovoRegistro(Q);
     sqlite3_trace_v2(erp.native(), 0, nullptr, nullptr);
-    EXPECT_TRUE(erros.empty()) << erros.front();
+    EXPECT_TRUE(errors.empty()) << errors.front();
 
     // A new opening reads again: the history may have changed meanwhile.
     dadaSolicitacao(1, 100);
@@ -134,7 +134,7 @@ TEST_F(PainelConsumoTest, ChartShowsTwelveWholeMonthsWithAverageAndStockAndReads
     });
     tela->AlteraRegistro(Q);
     sqlite3_trace_v2(erp.native(), 0, nullptr, nullptr);
-    EXPECT_TRUE(erros.empty()) << erros.front();
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST_F(PainelConsumoTest, SuggestionCountsWhatIsOnTheWayAndItsButtonFillsTheQuantity)
@@ -169,7 +169,7 @@ TEST_F(PainelConsumoTest, SuggestionCountsWhatIsOnTheWayAndItsButtonFillsTheQuan
         ui::guarded([&t] { t.B_Grava->click(); });
     });
     tela->NovoRegistro(Q);
-    EXPECT_TRUE(erros.empty()) << erros.front();
+    EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_EQ(dialogs.pendingAnswers(), 0u);
     EXPECT_EQ(valor("SELECT quantidade FROM korta_mat.solicitacao_compra"
                     " WHERE numero_solicitacao <> 2"),
@@ -190,7 +190,7 @@ TEST_F(PainelConsumoTest, SuggestionButtonStaysOffWhereTheQuantityCannotBeTyped)
         EXPECT_DOUBLE_EQ(Q.fieldByName("QUANTIDADE").asFloat(), 3);
     });
     tela->AlteraRegistro(Q);
-    EXPECT_TRUE(erros.empty()) << erros.front();
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 } // namespace

@@ -41,7 +41,7 @@ protected:
         lista->chkIncompletas->setChecked(true);
         lista->chkNaoAprovadas->setChecked(true);
         ASSERT_TRUE(posicionaLote(*lista, id));
-        dialogos.onModal([&](ui::Form& f) {
+        dialogs.onModal([&](ui::Form& f) {
             auto& d = dynamic_cast<TF_SolicitacaoCompraLoteDetalhe&>(f);
             passo(d);
             if (d.MainTable->state() != db::DataState::Browse)
@@ -90,7 +90,7 @@ TEST_F(DetalheTest, AClosedBatchDisablesEveryHeaderControlAndTheRequestButtons)
         EXPECT_EQ(d.txtUsuarioFechamento->text(), QStringLiteral("TESTE"));
     });
     EXPECT_TRUE(visto);
-    EXPECT_TRUE(erros.empty()) << erros.front();
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST_F(DetalheTest, AnExistingOpenBatchLocksDateAndTypeAndShowsItsRequests)
@@ -123,7 +123,7 @@ TEST_F(DetalheTest, AnExistingOpenBatchLocksDateAndTypeAndShowsItsRequests)
     });
     // Released on the real close.
     EXPECT_EQ(F_Detalhe_Solicitacao_Compra_Usuario, nullptr);
-    EXPECT_TRUE(erros.empty()) << erros.front();
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST_F(DetalheTest, HeaderCodesAreCheckedWhenLeftAndAForeignServiceOrderIsEmptied)
@@ -173,7 +173,7 @@ TEST_F(DetalheTest, HeaderCodesAreCheckedWhenLeftAndAForeignServiceOrderIsEmptie
     comLote(1, [&](TF_SolicitacaoCompraLoteDetalhe& d) {
         EXPECT_EQ(d.colEmpenho->caption(), QStringLiteral("Conta Contábil"));
         for (const Caso& c : casos) {
-            dialogos.clearMessages();
+            dialogs.clearMessages();
             d.MainTable->fieldByName("DESCRICAO_ALMOXARIFADO").setAsText("CENTRAL");
             d.MainTable->fieldByName(c.campo).setValue(db::Variant(c.codigo));
             d.edtDescricao->focus();
@@ -184,16 +184,16 @@ TEST_F(DetalheTest, HeaderCodesAreCheckedWhenLeftAndAForeignServiceOrderIsEmptie
                       c.esperado)
                 << c.nome;
             if (c.mensagem) {
-                ASSERT_EQ(dialogos.messages().size(), 1u) << c.nome;
-                EXPECT_EQ(dialogos.messages().front().text, QString::fromUtf8(c.mensagem));
-                EXPECT_EQ(dialogos.messages().front().type, ui::MessageType::Warning);
+                ASSERT_EQ(dialogs.messages().size(), 1u) << c.nome;
+                EXPECT_EQ(dialogs.messages().front().text, QString::fromUtf8(c.mensagem));
+                EXPECT_EQ(dialogs.messages().front().type, ui::MessageType::Warning);
                 EXPECT_EQ(d.activeControl(), c.edicao(d)) << c.nome;
             } else {
-                EXPECT_TRUE(dialogos.messages().empty()) << c.nome;
+                EXPECT_TRUE(dialogs.messages().empty()) << c.nome;
             }
         }
     });
-    EXPECT_TRUE(erros.empty()) << erros.front();
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST_F(DetalheTest, ANewRequestTakesTheBatchsValuesAndTheUsersCostObject)
@@ -223,7 +223,7 @@ TEST_F(DetalheTest, ANewRequestTakesTheBatchsValuesAndTheUsersCostObject)
         EXPECT_EQ(texto("USO_INTERNO"), "URGENTE");
         q.cancel();
     });
-    EXPECT_TRUE(erros.empty()) << erros.front();
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST_F(DetalheTest, DeletingFromABatchWithoutRequestsWarnsAndChangesNothing)
@@ -233,14 +233,14 @@ TEST_F(DetalheTest, DeletingFromABatchWithoutRequestsWarnsAndChangesNothing)
         EXPECT_FALSE(d.edtData->isReadOnly());
         d.MainTable->fieldByName("DESCRICAO").setAsText("VAZIO E ALTERADO");
         clica(d.btnExcluiSolicitacao);
-        ASSERT_EQ(dialogos.messages().size(), 1u);
-        EXPECT_EQ(dialogos.messages().front().text,
+        ASSERT_EQ(dialogs.messages().size(), 1u);
+        EXPECT_EQ(dialogs.messages().front().text,
                   QStringLiteral("ATENÇÃO! Não existem solicitações para excluir."));
         // The batch was stored first and is back in edit.
         EXPECT_EQ(d.MainTable->state(), db::DataState::Edit);
     });
     EXPECT_EQ(valor("SELECT DESCRICAO FROM korta_mat.SOLICITACAO_LOTE"), "VAZIO E ALTERADO");
-    EXPECT_TRUE(erros.empty()) << erros.front();
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST_F(DetalheTest, AFailedStoreOfTheBatchStartsNoRequestOperation)
@@ -249,10 +249,10 @@ TEST_F(DetalheTest, AFailedStoreOfTheBatchStartsNoRequestOperation)
     comLote(1, [&](TF_SolicitacaoCompraLoteDetalhe& d) {
         d.MainTable->fieldByName("DESCRICAO").clear();
         clica(d.btnAdicionarSolicitacao);
-        ASSERT_EQ(dialogos.messages().size(), 1u);
-        EXPECT_EQ(dialogos.messages().front().text,
+        ASSERT_EQ(dialogs.messages().size(), 1u);
+        EXPECT_EQ(dialogs.messages().front().text,
                   QStringLiteral("ATENÇÃO! Não foi informada a descrição da Solicitação."));
-        EXPECT_EQ(dialogos.modalForms(), 1); // only the batch detail itself
+        EXPECT_EQ(dialogs.modalForms(), 1); // only the batch detail itself
         EXPECT_EQ(d.MainTable->state(), db::DataState::Edit);
     });
     EXPECT_EQ(valor("SELECT DESCRICAO FROM korta_mat.SOLICITACAO_LOTE"), "ORIGINAL");
@@ -266,7 +266,7 @@ TEST_F(DetalheTest, ViewModeShowsTheBatchWithoutSavingOrClosingActions)
     ASSERT_TRUE(posicionaLote(*lista, 1));
     TF_SolicitacaoCompraLoteDetalhe& d = *lista->detalhe();
     d.setModoOperacao(tmVisualizacao);
-    dialogos.onModal([&](ui::Form&) {
+    dialogs.onModal([&](ui::Form&) {
         EXPECT_FALSE(d.B_Novo->isEnabled());
         EXPECT_FALSE(d.B_Grava->isEnabled());
         EXPECT_FALSE(d.btnFecharReabrir->isEnabled());
@@ -280,7 +280,7 @@ TEST_F(DetalheTest, ViewModeShowsTheBatchWithoutSavingOrClosingActions)
 
     // Back to editing: the actions return.
     d.setModoOperacao(tmInsertUpdate);
-    dialogos.onModal([&](ui::Form&) {
+    dialogs.onModal([&](ui::Form&) {
         EXPECT_TRUE(d.B_Grava->isEnabled());
         EXPECT_TRUE(static_cast<bool>(d.B_Grava->onClick));
         EXPECT_TRUE(static_cast<bool>(d.dbedtAlmoxarifado->onExit));
@@ -288,7 +288,7 @@ TEST_F(DetalheTest, ViewModeShowsTheBatchWithoutSavingOrClosingActions)
         d.close();
     });
     d.AlteraRegistro(lista->MainTable);
-    EXPECT_TRUE(erros.empty()) << erros.front();
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 // The road of a request through the user request detail: add, change and delete in a new
@@ -337,26 +337,26 @@ protected:
 TEST_F(CaminhoDaSolicitacao, AddChangeAndDeleteRequestsOfANewBatch)
 {
     auto* lista = abreLista();
-    dialogos.onModal([&](ui::Form& f) {
+    dialogs.onModal([&](ui::Form& f) {
         auto& d = dynamic_cast<TF_SolicitacaoCompraLoteDetalhe&>(f);
         d.MainTable->fieldByName("DESCRICAO").setAsText("LOTE NOVO");
         d.MainTable->fieldByName("CODIGO_ALMOXARIFADO").setAsInteger(10);
 
-        dialogos.onModal([&](ui::Form& u) { preencheEGrava(u, 100, 3); });
+        dialogs.onModal([&](ui::Form& u) { preencheEGrava(u, 100, 3); });
         clica(d.btnAdicionarSolicitacao);
-        ASSERT_TRUE(erros.empty()) << erros.front();
+        ASSERT_TRUE(errors.empty()) << errors.front();
         EXPECT_EQ(valor("SELECT DESCRICAO FROM korta_mat.SOLICITACAO_LOTE"), "LOTE NOVO");
         EXPECT_EQ(d.MainTable->state(), db::DataState::Edit);
         EXPECT_EQ(d.Q_SolicitacaoCompra.recordCount(), 1);
         // The batch has a request now: its date is locked.
         EXPECT_TRUE(d.edtData->isReadOnly());
 
-        dialogos.onModal([&](ui::Form& u) { preencheEGrava(u, 101, 4); });
+        dialogs.onModal([&](ui::Form& u) { preencheEGrava(u, 101, 4); });
         clica(d.btnAdicionarSolicitacao);
         EXPECT_EQ(d.Q_SolicitacaoCompra.recordCount(), 2);
 
         d.Q_SolicitacaoCompra.first();
-        dialogos.onModal([&](ui::Form& u) {
+        dialogs.onModal([&](ui::Form& u) {
             auto& ud = dynamic_cast<TF_Detalhe_Solicitacao_Compra_Usuario&>(u);
             EXPECT_EQ(ud.MainTable->state(), db::DataState::Edit);
             ud.MainTable->fieldByName("QUANTIDADE").setAsInteger(9);
@@ -365,13 +365,13 @@ TEST_F(CaminhoDaSolicitacao, AddChangeAndDeleteRequestsOfANewBatch)
         clica(d.btnModificaSolicitacao);
 
         d.Q_SolicitacaoCompra.last();
-        dialogos.answer(ui::mrYes);
+        dialogs.answer(ui::mrYes);
         clica(d.btnExcluiSolicitacao);
         EXPECT_EQ(d.Q_SolicitacaoCompra.recordCount(), 1);
         clica(d.B_Grava);
     });
     clica(lista->B_Novo);
-    ASSERT_TRUE(erros.empty()) << erros.front();
+    ASSERT_TRUE(errors.empty()) << errors.front();
     EXPECT_EQ(solicitacoes(), "L/100/9/S/1");
 }
 
@@ -385,14 +385,14 @@ TEST_F(DetalheTest, LettersInACodeEditGiveTheFieldsMessageAndReachNoStatement)
         QTest::keyClicks(d.dbedtAlmoxarifado, "1 OR 1=1");
         d.edtDescricao->focus();
         // The conversion refuses the text before any lookup runs, and the edit keeps the focus.
-        ASSERT_EQ(erros.size() + dialogos.messages().size(), 1u);
+        ASSERT_EQ(errors.size() + dialogs.messages().size(), 1u);
         const std::string texto =
-            erros.empty() ? dialogos.messages().front().text.toStdString() : erros.front();
+            errors.empty() ? dialogs.messages().front().text.toStdString() : errors.front();
         EXPECT_NE(texto.find("1 OR 1=1"), std::string::npos) << texto;
         EXPECT_EQ(texto.find("ORA-"), std::string::npos) << texto;
         EXPECT_EQ(d.MainTable->fieldByName("CODIGO_ALMOXARIFADO").asInteger(), 10);
         EXPECT_EQ(d.activeControl(), d.dbedtAlmoxarifado);
-        erros.clear();
+        errors.clear();
     });
     EXPECT_EQ(valor("SELECT CODIGO_ALMOXARIFADO FROM korta_mat.SOLICITACAO_LOTE"), "10");
 }

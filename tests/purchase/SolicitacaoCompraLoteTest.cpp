@@ -87,7 +87,7 @@ TEST_F(LoteTest, FirstShowListsTheLast30DaysOfTheCurrentCompanyInThreeSituations
     const auto r = linhas(*lista);
     EXPECT_EQ(r, (std::vector<std::string>{"P:" + std::to_string(avulsa), "L:4", "L:2", "L:1"}))
         << testing::PrintToString(r);
-    EXPECT_TRUE(erros.empty()) << erros.front();
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST_F(LoteTest, EachSituationBoxListsItsBatchesAndNoBoxListsNothing)
@@ -257,7 +257,7 @@ TEST_F(LoteTest, TheGridPaintsRowsBySituationAndTheSelectedRowWhiteOnNavy)
 TEST_F(LoteTest, NewBatchTakesItsDefaultsAndIsStoredWithTheDateWithoutTime)
 {
     auto* lista = abreLista();
-    dialogos.onModal([&](ui::Form& f) {
+    dialogs.onModal([&](ui::Form& f) {
         auto& d = dynamic_cast<TF_SolicitacaoCompraLoteDetalhe&>(f);
         db::Query& lote = lista->MainTable;
         EXPECT_EQ(lote.state(), db::DataState::Insert);
@@ -277,7 +277,7 @@ TEST_F(LoteTest, NewBatchTakesItsDefaultsAndIsStoredWithTheDateWithoutTime)
     });
     clica(lista->B_Novo);
 
-    ASSERT_TRUE(erros.empty()) << erros.front();
+    ASSERT_TRUE(errors.empty()) << errors.front();
     EXPECT_EQ(valor("SELECT DESCRICAO || '|' || CODIGO_FUNCIONARIO || '|' || TIPO || '|' || "
                     "ORIGEM FROM korta_mat.SOLICITACAO_LOTE WHERE ID_SOLICITACAO_LOTE = 1"),
               "PARAFUSOS DA LINHA 2|7|1|L");
@@ -295,24 +295,24 @@ TEST_F(LoteTest, ACancelledNewBatchStillConsumedItsKey)
 {
     auto* lista = abreLista();
     // Closing asks whether to save the new row: No.
-    dialogos.onModal([](ui::Form& f) { f.close(); });
-    dialogos.answer(ui::mrNo);
+    dialogs.onModal([](ui::Form& f) { f.close(); });
+    dialogs.answer(ui::mrNo);
     clica(lista->B_Novo);
-    dialogos.answer(ui::mrNo);
-    dialogos.onModal([&](ui::Form& f) {
+    dialogs.answer(ui::mrNo);
+    dialogs.onModal([&](ui::Form& f) {
         EXPECT_EQ(lista->MainTable.fieldByName("ID_SOLICITACAO_LOTE").asInteger(), 2);
         f.close();
     });
     clica(lista->B_Novo);
     EXPECT_EQ(contagem("SELECT count(*) FROM korta_mat.SOLICITACAO_LOTE"), 0);
-    EXPECT_TRUE(erros.empty()) << erros.front();
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST_F(LoteTest, AMissingDescriptionKeepsTheDetailOpenAndWritesNothing)
 {
     auto* lista = abreLista();
     bool abertaDepois = false;
-    dialogos.onModal([&](ui::Form& f) {
+    dialogs.onModal([&](ui::Form& f) {
         auto& d = dynamic_cast<TF_SolicitacaoCompraLoteDetalhe&>(f);
         lista->MainTable.fieldByName("CODIGO_ALMOXARIFADO").setAsInteger(11);
         clica(d.B_Grava);
@@ -323,10 +323,10 @@ TEST_F(LoteTest, AMissingDescriptionKeepsTheDetailOpenAndWritesNothing)
     });
     clica(lista->B_Novo);
     EXPECT_TRUE(abertaDepois);
-    ASSERT_FALSE(dialogos.messages().empty());
-    EXPECT_EQ(dialogos.messages().front().text,
+    ASSERT_FALSE(dialogs.messages().empty());
+    EXPECT_EQ(dialogs.messages().front().text,
               QStringLiteral("ATENÇÃO! Não foi informada a descrição da Solicitação."));
-    EXPECT_EQ(dialogos.messages().front().type, ui::MessageType::Warning);
+    EXPECT_EQ(dialogs.messages().front().type, ui::MessageType::Warning);
     EXPECT_EQ(contagem("SELECT count(*) FROM korta_mat.SOLICITACAO_LOTE"), 0);
 }
 
@@ -344,7 +344,7 @@ TEST_F(LoteTest, ChangingTheSixHeaderColumnsRewritesTheRequestsAndDescriptionAlo
     const auto altera = [&](std::function<void(db::Query&)> muda) {
         auto* lista = abreLista();
         ASSERT_TRUE(posicionaLote(*lista, 1));
-        dialogos.onModal([&](ui::Form& f) {
+        dialogs.onModal([&](ui::Form& f) {
             auto& d = dynamic_cast<TF_SolicitacaoCompraLoteDetalhe&>(f);
             EXPECT_FALSE(d.rdgTipoSolicitacao->isEnabled());
             EXPECT_FALSE(d.edtData->isEnabled());
@@ -353,7 +353,7 @@ TEST_F(LoteTest, ChangingTheSixHeaderColumnsRewritesTheRequestsAndDescriptionAlo
             clica(d.B_Grava);
         });
         clica(lista->B_Altera);
-        ASSERT_TRUE(erros.empty()) << erros.front();
+        ASSERT_TRUE(errors.empty()) << errors.front();
     };
 
     altera([](db::Query& q) { q.fieldByName("DESCRICAO").setAsText("SO A DESCRICAO"); });
@@ -392,19 +392,19 @@ TEST_F(FalhaNaGravacao, AFailedInsertLeavesNothingAndTheDetailOpenWithTheEdits)
     exec("CREATE TEMP TRIGGER falha_insert BEFORE INSERT ON korta_mat.SOLICITACAO_LOTE "
          "BEGIN SELECT RAISE(ABORT, 'falha injetada no insert'); END");
     auto* lista = abreLista();
-    dialogos.onModal([&](ui::Form& f) {
+    dialogs.onModal([&](ui::Form& f) {
         auto& d = dynamic_cast<TF_SolicitacaoCompraLoteDetalhe&>(f);
         d.MainTable->fieldByName("DESCRICAO").setAsText("NAO VAI");
         clica(d.B_Grava);
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(d.MainTable->fieldByName("DESCRICAO").asText(), "NAO VAI");
-        ASSERT_EQ(erros.size(), 1u);
-        EXPECT_NE(erros.front().find("falha injetada no insert"), std::string::npos);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors.front().find("falha injetada no insert"), std::string::npos);
 
         // The fault goes away: the same edits are saved by the next "Grava".
         exec("DROP TRIGGER falha_insert");
         clica(d.B_Grava);
-        EXPECT_EQ(erros.size(), 1u) << erros.back();
+        EXPECT_EQ(errors.size(), 1u) << errors.back();
     });
     clica(lista->B_Novo);
     EXPECT_EQ(valor("SELECT DESCRICAO FROM korta_mat.SOLICITACAO_LOTE"), "NAO VAI");
@@ -442,11 +442,11 @@ TEST_F(FalhaNaGravacao, AFailedPropagationOrCommitLeavesTheBatchAndItsRequestsAs
         {"commit", [&] { falhaNoCommit(true); }, [&] { falhaNoCommit(false); }},
     };
     for (const Caso& c : casos) {
-        erros.clear();
+        errors.clear();
         auto* lista = abreLista();
         ASSERT_TRUE(posicionaLote(*lista, 1));
         c.liga();
-        dialogos.onModal([&](ui::Form& f) {
+        dialogs.onModal([&](ui::Form& f) {
             auto& d = dynamic_cast<TF_SolicitacaoCompraLoteDetalhe&>(f);
             d.MainTable->fieldByName("DESCRICAO").setAsText("MUDOU");
             d.MainTable->fieldByName("CODIGO_ALMOXARIFADO").setAsInteger(11);
@@ -461,7 +461,7 @@ TEST_F(FalhaNaGravacao, AFailedPropagationOrCommitLeavesTheBatchAndItsRequestsAs
             d.close();
         });
         clica(lista->B_Altera);
-        EXPECT_EQ(erros.size(), 1u) << c.nome;
+        EXPECT_EQ(errors.size(), 1u) << c.nome;
         EXPECT_EQ(valor(estado), antes) << c.nome;
     }
 }
@@ -475,12 +475,12 @@ TEST_F(LoteTest, DeletingABatchWithRequestsIsRefusedAndChangesNothing)
     marca(*lista, {lista->chkAguardaAprovacao, lista->chkIncompletas});
     ASSERT_TRUE(posicionaLote(*lista, 1));
 
-    dialogos.answer(ui::mrYes);
+    dialogs.answer(ui::mrYes);
     clica(lista->B_Exclui);
-    ASSERT_EQ(erros.size(), 1u);
-    EXPECT_NE(erros.front().find("ORA-02292"), std::string::npos) << erros.front();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors.front().find("ORA-02292"), std::string::npos) << errors.front();
     // The handler's translation of it.
-    EXPECT_EQ(valor("SELECT \"korta.pkg_erro.mensagem_erro\"('" + erros.front() + "')"),
+    EXPECT_EQ(valor("SELECT \"korta.pkg_erro.mensagem_erro\"('" + errors.front() + "')"),
               "Não é possível excluir o lote: ele ainda possui solicitações de compra. Exclua "
               "as solicitações do lote primeiro.");
     EXPECT_EQ(contagem("SELECT count(*) FROM korta_mat.SOLICITACAO_LOTE WHERE "
@@ -490,11 +490,11 @@ TEST_F(LoteTest, DeletingABatchWithRequestsIsRefusedAndChangesNothing)
     EXPECT_FALSE(lista->MainTable.updatesPending());
     EXPECT_EQ(linhas(*lista), (std::vector<std::string>{"L:2", "L:1"}));
 
-    erros.clear();
+    errors.clear();
     ASSERT_TRUE(posicionaLote(*lista, 2));
-    dialogos.answer(ui::mrYes);
+    dialogs.answer(ui::mrYes);
     clica(lista->B_Exclui);
-    EXPECT_TRUE(erros.empty()) << erros.front();
+    EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_EQ(contagem("SELECT count(*) FROM korta_mat.SOLICITACAO_LOTE"), 1);
     EXPECT_EQ(linhas(*lista), std::vector<std::string>{"L:1"});
 }
@@ -503,7 +503,7 @@ TEST_F(LoteTest, AnotherSessionsKeysNeverCollideAndItsDeleteGivesAClearMessageOn
 {
     erpdb_session* outra = erp.open("TESTE");
     auto* lista = abreLista();
-    dialogos.onModal([&](ui::Form& f) {
+    dialogs.onModal([&](ui::Form& f) {
         auto& d = dynamic_cast<TF_SolicitacaoCompraLoteDetalhe&>(f);
         // The other session takes keys while this batch is being typed.
         ASSERT_EQ(erpdb_exec(outra, "INSERT INTO korta_mat.SOLICITACAO_LOTE "
@@ -516,7 +516,7 @@ TEST_F(LoteTest, AnotherSessionsKeysNeverCollideAndItsDeleteGivesAClearMessageOn
         clica(d.B_Grava);
     });
     clica(lista->B_Novo);
-    ASSERT_TRUE(erros.empty()) << erros.front();
+    ASSERT_TRUE(errors.empty()) << errors.front();
     EXPECT_EQ(valor("SELECT group_concat(ID_SOLICITACAO_LOTE || '=' || DESCRICAO, ';') FROM "
                     "(SELECT * FROM korta_mat.SOLICITACAO_LOTE ORDER BY 1)"),
               "1=DESTA SESSAO;2=DA OUTRA SESSAO");
@@ -524,7 +524,7 @@ TEST_F(LoteTest, AnotherSessionsKeysNeverCollideAndItsDeleteGivesAClearMessageOn
     // Batch 1 open here; the other session deletes it meanwhile.
     marca(*lista, {lista->chkIncompletas});
     ASSERT_TRUE(posicionaLote(*lista, 1));
-    dialogos.onModal([&](ui::Form& f) {
+    dialogs.onModal([&](ui::Form& f) {
         auto& d = dynamic_cast<TF_SolicitacaoCompraLoteDetalhe&>(f);
         ASSERT_EQ(erpdb_exec(outra, "DELETE FROM korta_mat.SOLICITACAO_LOTE WHERE "
                                     "ID_SOLICITACAO_LOTE = 1"),
@@ -537,8 +537,8 @@ TEST_F(LoteTest, AnotherSessionsKeysNeverCollideAndItsDeleteGivesAClearMessageOn
         d.close();
     });
     clica(lista->B_Altera);
-    ASSERT_EQ(erros.size(), 1u);
-    EXPECT_EQ(erros.front(), "O lote 1 foi excluído por outro usuário e não pode ser gravado.");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors.front(), "O lote 1 foi excluído por outro usuário e não pode ser gravado.");
     EXPECT_EQ(contagem("SELECT count(*) FROM korta_mat.SOLICITACAO_LOTE"), 1);
 }
 
@@ -553,7 +553,7 @@ TEST_F(LoteTest, AStandardRequestOpensTheUserRequestDetailWithOriginP)
               numero);
 
     std::string origem;
-    dialogos.onModal([&](ui::Form& f) {
+    dialogs.onModal([&](ui::Form& f) {
         auto& d = dynamic_cast<TF_Detalhe_Solicitacao_Compra_Usuario&>(f);
         origem = d.vOrigem;
         EXPECT_EQ(F_Detalhe_Solicitacao_Compra_Usuario, &d);
@@ -583,5 +583,5 @@ TEST_F(LoteTest, F9RunsTheQueryAgainAndChoosingACompanyListsItsBatches)
     ASSERT_TRUE(lista->Q_Empresa.locate("CODIGO_EMPRESA", db::Variant(2)));
     ui::guarded([&] { lista->DBComboBoxEmpresaCloseUp(*lista->DBComboBoxEmpresa); });
     EXPECT_EQ(linhas(*lista), std::vector<std::string>{"L:2"});
-    EXPECT_TRUE(erros.empty()) << erros.front();
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }

@@ -10,7 +10,7 @@
 //         auto* lista = abreLista();                       // FormShow: today's 30 days
 //     }
 
-#include "ErpDatabase.h"
+#include "ScreenTest.h"
 
 #include "data/U_Rotinas.h"
 #include "purchase/U_SolicitacaoCompraLote.h"
@@ -55,12 +55,12 @@ struct Solicitacao
     int almoxarifado = 10;
 };
 
-class LoteTest : public testsupport::ErpTest
+class LoteTest : public testsupport::ScreenTest
 {
 protected:
     void SetUp() override
     {
-        ErpTest::SetUp();
+        ScreenTest::SetUp();
         exec("INSERT INTO korta_ger.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO) VALUES "
              "(300, 'MANUTENCAO')");
         exec("INSERT INTO korta_fis.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES "
@@ -85,7 +85,7 @@ protected:
         exec("INSERT INTO korta_mat.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, "
              "CODIGO_EMPRESA, DATA_EMISSAO) VALUES (2026, 900, 1, 40000)");
         hoje = std::floor(DataHoraServidor());
-        app.setExceptionHandler([this](const std::exception& e) { erros.push_back(e.what()); });
+        collectErrors();
     }
     void TearDown() override
     {
@@ -191,10 +191,6 @@ protected:
                lista.MainTable.fieldByName("ORIGEM").asText() == "L";
     }
 
-    ui::Application app;
-    ui::LangDispatcher dispatcher;
-    ui::ScriptedDialogs dialogos;
-    std::vector<std::string> erros;
     std::vector<ui::Form*> telas;
     double hoje = 0;
     int ultimoNumero = 0;

@@ -3,7 +3,7 @@
 
 #include "purchase/U_SolicitacoesPendentes.h"
 
-#include "ErpDatabase.h"
+#include "ScreenTest.h"
 
 #include "db/Variant.h"
 #include "ui/controls/SpeedButton.h"
@@ -34,12 +34,12 @@ struct Pedido
     int numeroProcesso = 0; // 0: no purchase process
 };
 
-class SolicitacoesPendentesTest : public testsupport::ErpTest
+class SolicitacoesPendentesTest : public testsupport::ScreenTest
 {
 protected:
     void SetUp() override
     {
-        ErpTest::SetUp();
+        ScreenTest::SetUp();
         exec("INSERT INTO korta_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'UM'), (2, "
              "'DOIS')");
         exec("INSERT INTO korta_mat.almoxarifado (codigo_almoxarifado, nome, codigo_empresa) VALUES"
@@ -95,9 +95,6 @@ protected:
         return out;
     }
 
-    ui::Application app;
-    ui::LangDispatcher dispatcher;
-    ui::ScriptedDialogs dialogs;
     TF_SolicitacoesPendentes* tela = nullptr;
 };
 

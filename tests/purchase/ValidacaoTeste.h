@@ -9,7 +9,7 @@
 // purchase unit and DATA_VISTO. Each test changes what its case needs. ja() reads one value
 // through a second session, so only committed rows count.
 
-#include "ErpDatabase.h"
+#include "ScreenTest.h"
 
 #include "purchase/U_Detalhe_Solicitacao_Compra_Usuario.h"
 #include "purchase/U_SolicitacaoCompraLoteDetalhe.h"
@@ -39,12 +39,12 @@ inline std::string data(int ano, int mes, int dia)
     return texto;
 }
 
-class ValidacaoTest : public testsupport::ErpTest
+class ValidacaoTest : public testsupport::ScreenTest
 {
 protected:
     void SetUp() override
     {
-        ErpTest::SetUp();
+        ScreenTest::SetUp();
         segunda = erp.open("TESTE");
         exec("INSERT INTO korta_fis.empresa (codigo_empresa, razao_social) VALUES (1, "
              "'METALURGICA')");
@@ -193,9 +193,6 @@ protected:
         return c ? c->name() : std::string();
     }
 
-    ui::Application app;
-    ui::LangDispatcher dispatcher;
-    ui::ScriptedDialogs dialogs;
     erpdb_session* segunda = nullptr;
     db::Query lote{"Q_Lote"};
     TF_SolicitacaoCompraLoteDetalhe* detalhe = nullptr;
