@@ -51,7 +51,7 @@ std::string nameOf(const Node& n)
         return out;
     }
     for (char c : n.text)
-        out.push_back(asciiUpper(c));
+        out.push_back(toUpperAscii(c));
     return out;
 }
 

@@ -31,13 +31,13 @@ inline std::string_view unquoted(std::string_view part)
 inline void appendUpper(std::string& out, std::string_view s)
 {
     for (char c : s)
-        out.push_back(asciiUpper(c));
+        out.push_back(toUpperAscii(c));
 }
 
 inline void appendLower(std::string& out, std::string_view s)
 {
     for (char c : s)
-        out.push_back(asciiLower(c));
+        out.push_back(toLowerAscii(c));
 }
 
 // A name part in lower case, without its quotes: how names are compared.

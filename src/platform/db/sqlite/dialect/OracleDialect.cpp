@@ -51,7 +51,7 @@ std::string upper(std::string_view s)
     std::string out;
     out.reserve(s.size());
     for (char c : s)
-        out.push_back(asciiUpper(c));
+        out.push_back(toUpperAscii(c));
     return out;
 }
 
@@ -258,7 +258,7 @@ private:
                     if (tokens[p].kind == Tok::QuotedIdent)
                         part = part.substr(1, part.size() - 2);
                     for (char c : part)
-                        call.push_back(asciiLower(c));
+                        call.push_back(toLowerAscii(c));
                 }
                 call += "\"(";
                 if (withArgs) {

@@ -79,7 +79,7 @@ bool equalsNoCase(std::string_view a, std::string_view b)
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (asciiUpper(a[i]) != asciiUpper(b[i]))
+        if (toUpperAscii(a[i]) != toUpperAscii(b[i]))
             return false;
     return true;
 }
@@ -94,7 +94,7 @@ Kw keywordOf(std::string_view word)
         const char c = word[i];
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'))
             return Kw::None;
-        upper[i] = asciiUpper(c);
+        upper[i] = toUpperAscii(c);
     }
     switch (len) {
     case 2:

@@ -6,6 +6,8 @@
 // identifiers; `keyword` only tells which word an identifier spells. Throws DialectError on
 // unterminated strings, quoted identifiers and comments; the message never quotes the text.
 
+#include "db/Ascii.h"
+
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -145,16 +147,6 @@ inline bool isWordChar(unsigned char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
            c == '$' || c == '#' || c >= 0x80;
-}
-
-inline char asciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
-}
-
-inline char asciiUpper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
 }
 
 bool equalsNoCase(std::string_view a, std::string_view b);

@@ -479,7 +479,7 @@ SqlType typeOfDeclaration(std::string_view declared)
 {
     std::string d;
     for (char c : declared)
-        d.push_back(dialect::asciiUpper(c));
+        d.push_back(toUpperAscii(c));
     const auto has = [&](const char* part) { return d.find(part) != std::string::npos; };
     if (has("DATE") || has("TIME"))
         return SqlType::Date;
