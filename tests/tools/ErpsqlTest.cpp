@@ -27,35 +27,28 @@ bool startsWithSelect(const std::string& sql)
             sql.compare(start, 6, "Select") == 0 || sql.compare(start, 4, "WITH") == 0);
 }
 
-class ApplicationStatementOnDemo : public ::testing::TestWithParam<dialect_test::NamedStatement> {};
-
 // Every statement the application sends must prepare on the ERP database (its tables, columns,
-// views and routines exist); queries also run.
-TEST_P(ApplicationStatementOnDemo, PreparesAndQueriesRun)
+// views and routines exist); queries also run. One test over the whole table: each case on its
+// own would build the demo database again.
+TEST(ApplicationStatementsOnDemo, PrepareAndQueriesRun)
 {
-    const auto& statement = GetParam();
+    const auto statements = dialect_test::readStatements(STATEMENTS_FILE).statements;
+    ASSERT_FALSE(statements.empty());
     auto connection =
         db::sqlite::SqliteConnection::adopt(static_cast<sqlite3*>(erpdb_native(demo().session())));
-    try {
-        auto prepared = connection->prepare(statement.sql);
-        if (startsWithSelect(statement.sql))
-            while (prepared->step()) {
-            }
-    } catch (const db::DatabaseError& e) {
-        ADD_FAILURE() << e.message() << "\n" << connection->translate(statement.sql);
+    for (const auto& statement : statements) {
+        SCOPED_TRACE(statement.name);
+        try {
+            auto prepared = connection->prepare(statement.sql);
+            if (startsWithSelect(statement.sql))
+                while (prepared->step()) {
+                }
+        } catch (const db::DatabaseError& e) {
+            ADD_FAILURE() << e.message() << "\n" << connection->translate(statement.sql);
+        }
     }
     connection->release();
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Statements, ApplicationStatementOnDemo,
-    ::testing::ValuesIn(dialect_test::readStatements(STATEMENTS_FILE).statements),
-    [](const auto& info) {
-        std::string name;
-        for (char c : info.param.name)
-            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name;
-    });
 
 struct CommandRun {
     int status;
