@@ -50,7 +50,8 @@ TEST(ApplicationStatementsOnDemo, PrepareAndQueriesRun)
     connection->release();
 }
 
-struct CommandRun {
+struct CommandRun
+{
     int status;
     std::string out;
 };
@@ -74,7 +75,7 @@ CommandRun erpsql(const std::string& arguments, const std::string& input = {})
 TEST(ErpsqlTest, PrintsRowsWithColumnNamesAndBinds)
 {
     const CommandRun run = erpsql("-p n:n=41 -p d:d='31/12/2024 23:59:59' "
-                           "\"select :n + 1 resposta, :d quando from dual\" -D quando");
+                                  "\"select :n + 1 resposta, :d quando from dual\" -D quando");
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("resposta"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("42"), std::string::npos) << run.out;
@@ -102,11 +103,10 @@ TEST(ErpsqlTest, ErrorPrintsTheDatabaseMessageAndFails)
 
 TEST(SqlScriptTest, SplitsLikeSqlplus)
 {
-    const auto statements = erpsql::splitScript(
-        "select 1 from dual;\n"
-        "BEGIN\n  x;\n  y;\nEND;\n/\n"
-        "select 2\n  from dual\n/\n"
-        "select 3 from dual");
+    const auto statements = erpsql::splitScript("select 1 from dual;\n"
+                                                "BEGIN\n  x;\n  y;\nEND;\n/\n"
+                                                "select 2\n  from dual\n/\n"
+                                                "select 3 from dual");
     ASSERT_EQ(statements.size(), 4u);
     EXPECT_EQ(statements[0], "select 1 from dual");
     EXPECT_EQ(statements[1], "BEGIN\n  x;\n  y;\nEND;");
