@@ -155,6 +155,8 @@ INSERT INTO MENSAGEM_ERRO VALUES (33, 50, 'ORA-01843',
   'Mês inválido na data informada.');
 INSERT INTO MENSAGEM_ERRO VALUES (34, 50, 'ORA-01847',
   'Dia do mês inválido na data informada.');
+INSERT INTO MENSAGEM_ERRO VALUES (47, 50, 'ORA-01839',
+  'Dia do mês inválido na data informada.');
 INSERT INTO MENSAGEM_ERRO VALUES (35, 50, 'ORA-01861',
   'A data informada não corresponde ao formato esperado.');
 INSERT INTO MENSAGEM_ERRO VALUES (42, 50, 'ORA-01858',

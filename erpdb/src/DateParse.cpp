@@ -274,8 +274,10 @@ private:
         }
         if (month < 1 || month > 12)
             throw OraError(1843, "not a valid month");
-        if (day < 1 || day > daysInMonth(static_cast<int>(year), static_cast<int>(month)))
+        if (day < 1 || day > 31)
             throw OraError(1847, "day of month must be between 1 and last day of month");
+        if (day > daysInMonth(static_cast<int>(year), static_cast<int>(month)))
+            throw OraError(1839, "date not valid for month specified");
         long long hour = m_hour;
         if (m_twelveHour) {
             hour = hour % 12 + (m_pm ? 12 : 0);

@@ -197,7 +197,9 @@ TEST_P(ErpdbBuiltinErrors, FailLikeOracle)
 }
 
 const ErrorCase kErrors[] = {
-    {"to_date_day_past_month_end", "to_date('31/02/2024', 'DD/MM/YYYY')", "ORA-01847"},
+    {"to_date_day_past_month_end", "to_date('31/02/2024', 'DD/MM/YYYY')", "ORA-01839"},
+    {"to_date_29_february_of_a_common_year", "to_date('29/02/2023', 'DD/MM/YYYY')", "ORA-01839"},
+    {"to_date_day_past_31", "to_date('32/01/2024', 'DD/MM/YYYY')", "ORA-01847"},
     {"to_date_month_13", "to_date('01/13/2024', 'DD/MM/YYYY')", "ORA-01843"},
     {"to_date_letters_for_digits", "to_date('ab/01/2024', 'DD/MM/YYYY')", "ORA-01858"},
     {"to_date_text_left_over", "to_date('01/01/2024 10', 'DD/MM/YYYY')", "ORA-01830"},

@@ -339,12 +339,21 @@ TEST_F(OracleFidelity, ABindComparedWithADateIsReadAsADate)
         {db::Variant("16/12/2026"), "1"},
         {db::Variant::fromDate(2026, 12, 15, 12), "1"},
         {db::Variant("15/13/2026"), "ERROR: ORA-01843"},
+        {db::Variant("31/02/2026"), "ERROR: ORA-01839"},
+        {db::Variant("32/01/2026"), "ERROR: ORA-01847"},
     };
     for (const auto& [bound, expected] : cases) {
         q.close();
         q.paramByName("desde").setValue(bound);
         expectCase({"bind", "data_abertura >= :desde", expected}, firstValue(q));
     }
+    // The user reads both day errors in the same words.
+    for (const char* error : {"ORA-01839: date not valid for month specified",
+                              "ORA-01847: day of month must be between 1 and last day of month"})
+        EXPECT_EQ(firstValue(std::string("select korta.pkg_erro.mensagem_erro('") + error +
+                             "') from dual"),
+                  "Dia do mês inválido na data informada.")
+            << error;
 }
 
 // Regression: the stock panel's DECODE missed a warehouse bound as the text '0'.
