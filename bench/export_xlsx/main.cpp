@@ -6,16 +6,9 @@
 
 #include "export/U_ExportaPlanilha.h"
 
-#include "db/DataSource.h"
-#include "db/Database.h"
-#include "db/Query.h"
-#include "db/sqlite/SqliteDriver.h"
-#include "ui/grid/Grid.h"
-#include "ui/grid/TableView.h"
-
 #include <QApplication>
 
-#include "MaterialTable.h"
+#include "MaterialList.h"
 #include "MedianCollector.h"
 
 #include <benchmark/benchmark.h>
@@ -105,38 +98,19 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(dir);
     g_dir = dir.string();
 
-    sqlite3* handle = nullptr;
-    sqlite3_open(":memory:", &handle);
-    createMaterialTable(handle, kRows);
-    db::sqlite::registerSqliteDriver();
-    db::Database base("Data_Base", "SQLITE");
-    base.adoptHandle(handle, "SQLITE");
-    db::Query query("MainTable");
-    query.setDatabaseName("Data_Base");
-    query.setSql("SELECT * FROM MATERIAL ORDER BY CODIGO");
-    query.open();
-    query.fetchAll();
-    query.fieldByName("PRECO").setDisplayFormat("###,##0.00");
-    query.fieldByName("QUANTIDADE").setDisplayFormat("###,##0.000");
-    db::DataSource source;
-    source.setDataSet(&query);
-    ui::Grid grid(nullptr, "cxGrid1");
-    auto* view = new ui::TableView(&grid, "cxGrid1DBTableView1");
-    grid.setActiveView(view);
-    view->setDataSource(&source);
+    MaterialList list(kRows);
+    list.query.fieldByName("PRECO").setDisplayFormat("###,##0.00");
+    list.query.fieldByName("QUANTIDADE").setDisplayFormat("###,##0.000");
     for (const Column& c : kColumns)
-        view->createColumn(std::string("col") + c.field, c.field, QString::fromUtf8(c.caption));
-    g_view = view;
+        list.view->createColumn(std::string("col") + c.field, c.field,
+                                QString::fromUtf8(c.caption));
+    g_view = list.view;
 
     benchmark::Initialize(&argc, argv);
     MedianCollector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    source.setDataSet(nullptr);
-    query.close();
-    base.detachHandle();
-    sqlite3_close(handle);
     std::filesystem::remove_all(dir);
 
     // CPU time: the ratio must not depend on what else the machine runs meanwhile.

@@ -7,20 +7,13 @@
 
 #include "reports/U_Listagem5.h"
 
-#include "db/DataSource.h"
-#include "db/Database.h"
-#include "db/Query.h"
-#include "db/sqlite/SqliteDriver.h"
-#include "ui/grid/Grid.h"
-#include "ui/grid/TableView.h"
-
 #include <QApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QTextDocument>
 
-#include "MaterialTable.h"
+#include "MaterialList.h"
 #include "MedianCollector.h"
 
 #include <benchmark/benchmark.h>
@@ -97,7 +90,6 @@ void BM_QTextDocument(benchmark::State& state)
 }
 BENCHMARK(BM_QTextDocument)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
 
-// Keeps the median of each benchmark's repetitions.
 } // namespace
 
 int main(int argc, char** argv)
@@ -110,39 +102,19 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(dir);
     g_dir = dir.string();
 
-    sqlite3* handle = nullptr;
-    sqlite3_open(":memory:", &handle);
-    createMaterialTable(handle, 1000);
-    db::sqlite::registerSqliteDriver();
-    db::Database base("Data_Base", "SQLITE");
-    base.adoptHandle(handle, "SQLITE");
-    db::Query query("MainTable");
-    query.setDatabaseName("Data_Base");
-    query.setSql("SELECT * FROM MATERIAL ORDER BY CODIGO");
-    query.open();
-    query.fetchAll();
-    query.fieldByName("PRECO").setDisplayFormat("###,##0.00");
-    db::DataSource source;
-    source.setDataSet(&query);
-    ui::Grid grid(nullptr, "cxGrid1");
-    auto* view = new ui::TableView(&grid, "cxGrid1DBTableView1");
-    grid.setActiveView(view);
-    view->setDataSource(&source);
+    MaterialList list(1000);
+    list.query.fieldByName("PRECO").setDisplayFormat("###,##0.00");
     for (const Column& c : kColumns)
-        view->createColumn(std::string("col") + c.field, c.field, QString::fromUtf8(c.caption),
-                           c.width);
-    g_query = &query;
-    g_view = view;
+        list.view->createColumn(std::string("col") + c.field, c.field, QString::fromUtf8(c.caption),
+                                c.width);
+    g_query = &list.query;
+    g_view = list.view;
 
     benchmark::Initialize(&argc, argv);
     MedianCollector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    source.setDataSet(nullptr);
-    query.close();
-    base.detachHandle();
-    sqlite3_close(handle);
     if (qEnvironmentVariableIsEmpty("BENCH_KEEP"))
         std::filesystem::remove_all(dir);
     else
