@@ -17,6 +17,12 @@
 // (company and service order only warn). Values typed by the user reach SQL only as bound
 // parameters or validated numbers. Attachments are stored at once, outside the screen's
 // transaction; viewing one writes it into the user's private temporary folder. UI thread only.
+//
+// The code is split by concern: U_Detalhe_Solicitacao_Compra_Usuario.cpp (controls, layout,
+// entry points, showing, saving), _Cabecalho.cpp (header and general fields, request type,
+// their checks and lookups), _Material.cpp (material and consumption classification),
+// _Estoque.cpp (stock panel and side column) and _Anexos.cpp (attachments); what they share
+// is in U_Detalhe_Solicitacao_Compra_Usuario_p.h.
 
 #include "U_QuantidadeSugerida.h"
 

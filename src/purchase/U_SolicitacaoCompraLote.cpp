@@ -57,53 +57,11 @@ ui::ViewStyles estilosPadrao()
 
 } // namespace
 
-bool LoteNovo(const db::Query& lote)
-{
-    // A new batch whose first save failed is back in edit, still waiting to be inserted.
-    return lote.state() == db::DataState::Insert ||
-           (lote.state() == db::DataState::Edit &&
-            lote.updateStatus() == db::UpdateStatus::Inserted);
-}
-
 double DataHoraEstacao()
 {
     const QDateTime agora = QDateTime::currentDateTime();
     return static_cast<double>(QDate(1899, 12, 30).daysTo(agora.date())) +
            agora.time().msecsSinceStartOfDay() / 86400000.0;
-}
-
-QColor CorSituacao(const SituacaoLinha& l, int utilizaBaixa, bool distingueIncompleta)
-{
-    const bool naoBaixada = (utilizaBaixa == 1 && l.baixa.isEmpty()) || utilizaBaixa == 0;
-    if (l.aprovado == QLatin1String("P") && naoBaixada)
-        return cores_situacao::aguardando;
-    if (l.aprovado == QLatin1String("S") && l.processo == 0 && naoBaixada)
-        return cores_situacao::aprovada;
-    if (l.aprovado == QLatin1String("N") && naoBaixada)
-        return cores_situacao::reprovada;
-    if (l.processo != 0 && l.ordem == 0 && l.aprovado != QLatin1String("N") && naoBaixada)
-        return cores_situacao::emCompra;
-    if (l.ordem > 0 && naoBaixada)
-        return cores_situacao::comprada;
-    if (utilizaBaixa == 1 && !l.baixa.isEmpty())
-        return cores_situacao::baixada;
-    if (distingueIncompleta && l.aprovado == QLatin1String("I"))
-        return cores_situacao::comprada;
-    return cores_situacao::aguardando;
-}
-
-SituacaoLinha SituacaoDaCelula(const ui::CellDrawArgs& cell)
-{
-    const auto numero = [&](std::string_view campo) {
-        const db::Variant v = cell.value(campo);
-        return v.isNull() || v.toText().empty() ? 0.0 : v.toFloat();
-    };
-    SituacaoLinha l;
-    l.aprovado = cell.displayText("APROVADO");
-    l.processo = numero("NUMERO_PROCESSO");
-    l.ordem = numero("ORDEM_COMPRA");
-    l.baixa = cell.displayText("DATA_BAIXA");
-    return l;
 }
 
 TF_SolicitacaoCompraLote::TF_SolicitacaoCompraLote(QWidget* owner, std::string name,

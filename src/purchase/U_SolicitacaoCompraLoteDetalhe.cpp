@@ -1,6 +1,6 @@
 #include "U_SolicitacaoCompraLoteDetalhe.h"
 
-#include "U_SolicitacaoCompraLote.h"
+#include "U_SituacaoLote.h"
 #include "U_SolicitacaoCompraLoteSql.h"
 
 #include "ui/controls/GroupBox.h"
@@ -23,6 +23,7 @@
 #include "data/U_AoSair.h"
 #include "data/U_Rotinas.h"
 #include "db/DatabaseError.h"
+#include "forms/C_EntryGrid5.h"
 #include "forms/U_BarraFerramentas.h"
 #include "lookup/U_PesquisaGlobal5.h"
 #include "ui/dialogs/Dialogs.h"
@@ -420,7 +421,7 @@ void TF_SolicitacaoCompraLoteDetalhe::restauraAcoes()
 
 void TF_SolicitacaoCompraLoteDetalhe::ligaSituacao()
 {
-    auto* lista = qobject_cast<TF_SolicitacaoCompraLote*>(parentWidget());
+    auto* lista = qobject_cast<TF_EntryGrid5*>(parentWidget());
     db::DataSource* fonte =
         lista && &lista->MainTable == MainTable ? &lista->DS_MainTable : &dsMainTable;
     for (ui::DataText* t : {txtSituacao, txtUsuarioFechamento, txtDataFechamento})
