@@ -14,6 +14,10 @@
 // The runner ends the process: exit status 0 when every step held, no prepared answer was left
 // over and every error dialog was expected by a step, 1 (after printing the script line and what
 // was seen) otherwise.
+//
+// Its parts: ScenarioScript.cpp reads a script into steps; ScenarioDriver.cpp finds and drives
+// the plug-in's windows and controls, answers dialogs and plays the steps turn by turn;
+// ScenarioChecks.cpp checks messages, texts, grids and SQL. ScenarioSteps.h is what they share.
 
 #include "ErpSession.h"
 

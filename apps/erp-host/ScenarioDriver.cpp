@@ -1,4 +1,7 @@
-#include "ScenarioRunner.h"
+// The scenario runner's driving: finding the plug-in's windows and controls, clicking, typing,
+// pressing keys, answering dialogs as they appear, and the turn by turn play of the steps.
+
+#include "ScenarioSteps.h"
 
 #include "HostWindow.h"
 
@@ -6,15 +9,11 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
-#include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
 
@@ -23,96 +22,11 @@
 
 namespace {
 
+using namespace scenario;
+
 // How long a step may wait for what it needs (a window to open, a message to appear).
 constexpr qint64 kStepTimeoutMs = 15000;
 constexpr int kRetryMs = 25;
-
-using Outcome = ScenarioRunner::Outcome;
-
-Outcome done()
-{
-    return {Outcome::Done, {}};
-}
-Outcome retry(const QString& why)
-{
-    return {Outcome::Retry, why};
-}
-Outcome failure(const QString& why)
-{
-    return {Outcome::Fail, why};
-}
-
-QString quoted(const QString& s)
-{
-    QString out = s;
-    out.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
-        .replace(QLatin1Char('"'), QLatin1String("\\\""))
-        .replace(QLatin1Char('\r'), QLatin1String("\\r"))
-        .replace(QLatin1Char('\n'), QLatin1String("\\n"));
-    return QLatin1Char('"') + out + QLatin1Char('"');
-}
-
-// Splits a line into words; "..." is one word with \" \\ \n \r \t escapes. A word starting
-// with # ends the line.
-bool splitWords(const QString& line, QStringList* words, QString* why)
-{
-    int i = 0;
-    const int n = line.size();
-    while (i < n) {
-        if (line[i].isSpace()) {
-            ++i;
-            continue;
-        }
-        if (line[i] == QLatin1Char('#'))
-            break;
-        QString word;
-        if (line[i] == QLatin1Char('"')) {
-            ++i;
-            bool closed = false;
-            while (i < n) {
-                QChar c = line[i++];
-                if (c == QLatin1Char('"')) {
-                    closed = true;
-                    break;
-                }
-                if (c == QLatin1Char('\\') && i < n) {
-                    QChar e = line[i++];
-                    c = e == QLatin1Char('n')   ? QChar('\n')
-                        : e == QLatin1Char('r') ? QChar('\r')
-                        : e == QLatin1Char('t') ? QChar('\t')
-                                                : e;
-                }
-                word += c;
-            }
-            if (!closed) {
-                *why = QStringLiteral("unclosed quote");
-                return false;
-            }
-        } else {
-            while (i < n && !line[i].isSpace())
-                word += line[i++];
-        }
-        words->append(word);
-    }
-    return true;
-}
-
-// The text a user reads in a control.
-QString controlText(QWidget* w)
-{
-    if (auto* e = qobject_cast<QLineEdit*>(w))
-        return e->text();
-    if (auto* m = qobject_cast<QPlainTextEdit*>(w))
-        return m->toPlainText();
-    if (auto* t = qobject_cast<QTextEdit*>(w))
-        return t->toPlainText();
-    for (const char* property : {"text", "currentText", "title", "windowTitle"}) {
-        const QVariant v = w->property(property);
-        if (v.isValid())
-            return v.toString();
-    }
-    return {};
-}
 
 QTableView* tableOf(QWidget* w)
 {
@@ -121,81 +35,12 @@ QTableView* tableOf(QWidget* w)
     return w->findChild<QTableView*>();
 }
 
-// Every row the model can give, so a count is the dataset's and not what was fetched so far.
-int fetchedRows(QAbstractItemModel* model)
-{
-    while (model->canFetchMore({}))
-        model->fetchMore({});
-    return model->rowCount();
-}
-
-int columnByCaption(QTableView* table, const QString& caption)
-{
-    QAbstractItemModel* model = table->model();
-    for (int c = 0; c < model->columnCount(); ++c)
-        if (!table->isColumnHidden(c) &&
-            model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == caption)
-            return c;
-    return -1;
-}
-
-QString cellText(QTableView* table, int row, int column)
-{
-    return table->model()->data(table->model()->index(row, column), Qt::DisplayRole).toString();
-}
-
 int firstVisibleColumn(QTableView* table)
 {
     for (int c = 0; c < table->model()->columnCount(); ++c)
         if (!table->isColumnHidden(c))
             return c;
     return 0;
-}
-
-// A grid row as a script names it: a number from 1, or "Caption=value" for the first row whose
-// cell under that caption shows the value.
-struct RowRef
-{
-    int index = -1;
-    QString caption, value;
-};
-
-bool parseRow(const QString& text, RowRef* row, QString* why)
-{
-    const int eq = text.indexOf(QLatin1Char('='));
-    if (eq > 0) {
-        row->caption = text.left(eq);
-        row->value = text.mid(eq + 1);
-        return true;
-    }
-    bool ok = false;
-    row->index = text.toInt(&ok) - 1;
-    if (!ok || row->index < 0)
-        *why = QStringLiteral("a row is a number from 1 or \"Caption=value\": %1").arg(text);
-    return ok && row->index >= 0;
-}
-
-// The row's index in the grid, or -1 with why.
-int findRow(QTableView* table, const RowRef& row, QString* why)
-{
-    const int rows = fetchedRows(table->model());
-    if (row.index >= 0) {
-        if (row.index < rows)
-            return row.index;
-        *why = QStringLiteral("the grid has %1 rows").arg(rows);
-        return -1;
-    }
-    const int column = columnByCaption(table, row.caption);
-    if (column < 0) {
-        *why = QStringLiteral("no column \"%1\"").arg(row.caption);
-        return -1;
-    }
-    for (int i = 0; i < rows; ++i)
-        if (cellText(table, i, column).trimmed() == row.value)
-            return i;
-    *why =
-        QStringLiteral("no row with %1 = %2 among %3 rows").arg(row.caption, row.value).arg(rows);
-    return -1;
 }
 
 bool parseKey(const QString& name, Qt::Key* key, Qt::KeyboardModifiers* mods)
@@ -211,22 +56,14 @@ bool parseKey(const QString& name, Qt::Key* key, Qt::KeyboardModifiers* mods)
     return true;
 }
 
-QString valueText(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull())
-        return QStringLiteral("NULL");
-    if (v.typeId() == QMetaType::Double)
-        return QString::number(v.toDouble(), 'g', 15);
-    return v.toString();
-}
-
 bool isDialogToAnswer(QWidget* w)
 {
     return qobject_cast<QMessageBox*>(w) || w->objectName() == QLatin1String("F_Erro");
 }
 
-// Builds one step from its words; an empty run with *why set means a bad line.
-using Builder = std::function<Outcome(ScenarioRunner&)>;
+} // namespace
+
+namespace scenario {
 
 // A step on one control of a visible window: it waits until the control is there and, for an
 // action, enabled in the active window; then `body` acts or checks.
@@ -257,17 +94,14 @@ Builder grid(const QString& path, bool acts,
     });
 }
 
-Builder parseStep(const QStringList& a, QString* why)
+std::optional<Builder> driveStep(const StepWords& words)
 {
+    const QStringList& a = words.a;
+    QString* why = words.why;
     const QString verb = a.value(0).toLower();
     const int n = a.size();
-    auto need = [&](int count, const char* usage) {
-        if (n == count)
-            return true;
-        *why = QStringLiteral("expected: %1").arg(QLatin1String(usage));
-        return false;
-    };
-    auto rowOf = [&](const QString& text, RowRef* row) { return parseRow(text, row, why); };
+    auto need = [&](int count, const char* usage) { return words.need(count, usage); };
+    auto rowOf = [&](const QString& text, RowRef* row) { return words.row(text, row); };
 
     if (verb == QLatin1String("export")) {
         const QString mode = n > 1 ? a[1].toLower() : QStringLiteral("modal");
@@ -424,109 +258,6 @@ Builder parseStep(const QStringList& a, QString* why)
             return done();
         };
     }
-    if (verb == QLatin1String("expect") && n >= 2) {
-        const QString what = a[1].toLower();
-        if (what == QLatin1String("message") || what == QLatin1String("message-contains")) {
-            if (!need(3, "expect message|message-contains \"text\""))
-                return {};
-            const QString text = a[2];
-            const bool whole = what == QLatin1String("message");
-            return [text, whole](ScenarioRunner& r) {
-                if (!r.messageSeen())
-                    return retry(QStringLiteral("no message was shown; the last one: %1")
-                                     .arg(quoted(r.lastMessage())));
-                const bool ok = whole ? r.lastMessage() == text : r.lastMessage().contains(text);
-                if (!ok)
-                    return failure(
-                        QStringLiteral("the message was %1").arg(quoted(r.lastMessage())));
-                r.consumeMessage();
-                return done();
-            };
-        }
-        if (what == QLatin1String("text")) {
-            if (!need(4, "expect text F_Form.Control \"text\""))
-                return {};
-            const QString text = a[3];
-            return onControl(a[2], false, [text](ScenarioRunner&, QWidget* w) {
-                const QString seen = controlText(w);
-                return seen == text ? done()
-                                    : retry(QStringLiteral("the text is %1").arg(quoted(seen)));
-            });
-        }
-        if (what == QLatin1String("rows")) {
-            bool ok = false;
-            const int count = a.value(3).toInt(&ok);
-            if (!need(4, "expect rows F_Form.Grid N") || !ok) {
-                *why = QStringLiteral("expected: expect rows F_Form.Grid N");
-                return {};
-            }
-            return grid(a[2], false, [count](ScenarioRunner&, QTableView* t) {
-                const int rows = fetchedRows(t->model());
-                return rows == count ? done() : retry(QStringLiteral("%1 rows").arg(rows));
-            });
-        }
-        if (what == QLatin1String("cell")) {
-            RowRef rowRef;
-            if (!need(6, "expect cell F_Form.Grid ROW \"caption\" \"text\"") ||
-                !rowOf(a[3], &rowRef))
-                return {};
-            const QString caption = a[4], text = a[5];
-            return grid(a[2], false, [rowRef, caption, text](ScenarioRunner&, QTableView* t) {
-                const int column = columnByCaption(t, caption);
-                if (column < 0)
-                    return failure(QStringLiteral("no column \"%1\"").arg(caption));
-                QString why;
-                const int row = findRow(t, rowRef, &why);
-                if (row < 0)
-                    return retry(why);
-                const QString seen = cellText(t, row, column);
-                return seen == text ? done()
-                                    : retry(QStringLiteral("the cell holds %1").arg(quoted(seen)));
-            });
-        }
-        if (what == QLatin1String("footer")) {
-            if (!need(5, "expect footer F_Form.Grid \"caption\" \"text\""))
-                return {};
-            const QString path = a[2], caption = a[3], text = a[4];
-            return onControl(path, false, [path, caption, text](ScenarioRunner&, QWidget* w) {
-                QString seen;
-                if (!QMetaObject::invokeMethod(w, "footerTextOf", Q_RETURN_ARG(QString, seen),
-                                               Q_ARG(QString, caption)))
-                    return failure(path + QStringLiteral(" has no footer"));
-                return seen.trimmed() == text.trimmed()
-                           ? done()
-                           : retry(QStringLiteral("the footer shows %1").arg(quoted(seen)));
-            });
-        }
-    }
-    if (verb == QLatin1String("sql")) {
-        if (!need(3, "sql \"SELECT ...\" \"expected value\""))
-            return {};
-        const QString sql = a[1], expected = a[2];
-        return [sql, expected](ScenarioRunner& r) {
-            QString error;
-            const QByteArray text = sql.toUtf8();
-            const QVariant v = r.checkSession().value(text.constData(), {}, &error);
-            if (!error.isEmpty())
-                return failure(QStringLiteral("the query failed: %1").arg(error));
-            const QString seen = valueText(v);
-            return seen == expected ? done() : retry(QStringLiteral("the query gave %1").arg(seen));
-        };
-    }
-    if (verb == QLatin1String("setup")) {
-        if (!need(2, "setup \"UPDATE ...\""))
-            return {};
-        const QString sql = a[1];
-        return [sql](ScenarioRunner& r) {
-            QString error;
-            const QByteArray text = sql.toUtf8();
-            if (!r.checkSession().exec(text.constData(), {}, &error))
-                return error.contains(QLatin1String("locked"))
-                           ? retry(QStringLiteral("the database is locked: %1").arg(error))
-                           : failure(QStringLiteral("the statement failed: %1").arg(error));
-            return done();
-        };
-    }
     if (verb == QLatin1String("screenshot")) {
         if (!need(2, "screenshot FILE.png"))
             return {};
@@ -542,60 +273,12 @@ Builder parseStep(const QStringList& a, QString* why)
                                           : failure(QStringLiteral("cannot write ") + path);
         };
     }
-    *why = QStringLiteral("unknown step");
-    return {};
+    return std::nullopt;
 }
 
-} // namespace
+} // namespace scenario
 
-ScenarioRunner::ScenarioRunner(HostWindow& host, QString dbDir, QString user, QString screenshots)
-    : m_host(host), m_dbDir(std::move(dbDir)), m_user(std::move(user)),
-      m_screenshots(std::move(screenshots))
-{
-}
-
-bool ScenarioRunner::load(const QString& scriptPath)
-{
-    QFile file(scriptPath);
-    m_scriptName = QFileInfo(scriptPath).fileName();
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        std::fprintf(stderr, "erp-host: cannot read %s\n", qPrintable(scriptPath));
-        return false;
-    }
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    bool ok = true;
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString line = lines[i].trimmed();
-        QStringList words;
-        QString why;
-        if (!splitWords(line, &words, &why)) {
-            std::fprintf(stderr, "%s:%d: %s\n", qPrintable(m_scriptName), i + 1, qPrintable(why));
-            ok = false;
-            continue;
-        }
-        if (words.isEmpty())
-            continue;
-        Builder run = parseStep(words, &why);
-        if (!run) {
-            std::fprintf(stderr, "%s:%d: %s\n  %s\n", qPrintable(m_scriptName), i + 1,
-                         qPrintable(line), qPrintable(why));
-            ok = false;
-            continue;
-        }
-        Step step;
-        step.line = i + 1;
-        step.text = line;
-        step.run = std::move(run);
-        m_steps.push_back(std::move(step));
-    }
-    QString error;
-    if (ok && !m_check.open(m_dbDir, m_user, &error)) {
-        std::fprintf(stderr, "erp-host: the checking session did not open: %s\n",
-                     qPrintable(error));
-        return false;
-    }
-    return ok;
-}
+using namespace scenario;
 
 void ScenarioRunner::start()
 {
