@@ -43,7 +43,7 @@ std::string oracleMessage(const PGresult* r)
     const std::string column = upper(field(r, PG_DIAG_COLUMN_NAME));
     const std::string constraint = schema + "." + upper(field(r, PG_DIAG_CONSTRAINT_NAME));
     std::string oracle;
-    if (state == "P0001" && primary.rfind("ORA-", 0) == 0)
+    if (primary.rfind("ORA-", 0) == 0)
         return primary; // a routine's own Oracle error
     if (state == "23505")
         oracle = "ORA-00001: unique constraint (" + constraint + ") violated";

@@ -10,17 +10,21 @@ CREATE TABLE erpdb.sessao_papel (
   desde timestamptz NOT NULL DEFAULT now()
 );
 
-CREATE FUNCTION erpdb.papel_habilitado() RETURNS boolean
+-- Whether a statement run as p_usuario may write: the session holds the lent role, or the
+-- statement runs as the installation's owner (its own routines, or an administrator). The
+-- trigger passes the statement's current user, which a session cannot choose beyond the roles
+-- it is a member of.
+CREATE FUNCTION erpdb.papel_habilitado(p_usuario name) RETURNS boolean
 LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog AS $$
   SELECT EXISTS (SELECT 1 FROM erpdb.sessao_papel WHERE sessao = erpdb.sessionid())
-      OR pg_has_role(session_user,
-                     (SELECT nspowner FROM pg_namespace WHERE nspname = 'erpdb'), 'MEMBER')
+      OR pg_has_role(p_usuario, (SELECT nspowner FROM pg_namespace WHERE nspname = 'erpdb'),
+                     'MEMBER')
 $$;
 
 CREATE FUNCTION erpdb.exige_papel() RETURNS trigger
-LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog AS $$
+LANGUAGE plpgsql SET search_path = pg_catalog AS $$
 BEGIN
-  IF NOT erpdb.papel_habilitado() THEN
+  IF NOT erpdb.papel_habilitado(current_user) THEN
     RAISE EXCEPTION 'ORA-01031: insufficient privileges' USING ERRCODE = '42501';
   END IF;
   RETURN NULL;
