@@ -320,8 +320,7 @@ void grantAccess(Connection& pg)
 {
     std::string sql = "GRANT USAGE ON SCHEMA erpdb TO korta_user;\n"
                       "GRANT SELECT ON erpdb.erpdb_info, erpdb.erpdb_referencia, erpdb.dual TO "
-                      "korta_user;\n"
-                      "REVOKE ALL ON FUNCTION erpdb.limpa_sessoes_encerradas() FROM PUBLIC;\n";
+                      "korta_user;\n";
     for (const char* schema : kErpSchemas) {
         const std::string s = schema;
         sql += "GRANT USAGE ON SCHEMA " + s + " TO korta_user;\n";
