@@ -43,7 +43,8 @@ void usage()
         "      string); the ERP's users become logins, with the password of\n"
         "      --login-password-file when given\n"
         "  erpdb passwd [--role ROLE] [--settings FILE | --role-password-file FILE] DIR\n"
-        "      replaces the password of role KORTA_USER (or ROLE)\n"
+        "      replaces the password of role KORTA_USER (or ROLE); --server CONNINFO in place\n"
+        "      of DIR replaces it on a server\n"
         "  erpdb check DIR [USER]\n"
         "      opens a session and prints what the database holds\n"
         "  erpdb sql [--settings FILE] DIR USER [\"STATEMENT\"]\n"
@@ -237,9 +238,12 @@ int passwd(int argc, char** argv)
 {
     std::string dir, role = "KORTA_USER";
     PasswordSource source;
+    std::string server; // --- the server (erpdb/server) ---
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--role" && i + 1 < argc)
+        if (arg == "--server" && i + 1 < argc)
+            server = argv[++i];
+        else if (arg == "--role" && i + 1 < argc)
             role = argv[++i];
         else if (arg == "--role-password-file" && i + 1 < argc)
             source.file = argv[++i];
@@ -252,13 +256,25 @@ int passwd(int argc, char** argv)
             return 2;
         }
     }
-    if (dir.empty()) {
+    if (dir.empty() == server.empty()) {
         usage();
         return 2;
     }
     std::string password;
     if (!readPassword(source, password))
         return 2;
+    // --- the server (erpdb/server) ---
+    if (!server.empty()) {
+        try {
+            erpdb::server::setServerRolePassword(server, role, password);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "erpdb: %s\n", e.what());
+            return 1;
+        }
+        std::printf("password of role %s replaced on the server\n", role.c_str());
+        return 0;
+    }
+    // ---
     if (erpdb_set_role_password(dir.c_str(), role.c_str(), password.c_str()) != 0) {
         std::fprintf(stderr, "erpdb: %s\n", erpdb_errmsg(nullptr));
         return 1;

@@ -407,7 +407,21 @@ ServerInitTimes initServer(const erpdb_init_options& options, const ServerOption
                 tables.push_back(std::string(pair.pg) + "." + text::lower(list.text(0)));
             }
         }
-        for (const auto& qualified : loadOrder(pg, tables)) {
+        // Keys are checked once per key after the rows are in, not once per row: each is
+        // dropped for the load and added back (which checks it) afterwards.
+        Result keys = pg.query(
+            "SELECT conrelid::regclass::text, conname, pg_get_constraintdef(oid) FROM pg_constraint"
+            " WHERE contype = 'f' AND connamespace::regnamespace::text IN"
+            " ('erpdb', 'korta', 'korta_fis', 'korta_mat', 'korta_rh', 'korta_man', 'korta_ger')"
+            " ORDER BY 1, 2");
+        const auto order = loadOrder(pg, tables);
+        {
+            std::string drop;
+            for (int r = 0; r < keys.rows(); ++r)
+                drop += "ALTER TABLE " + keys.text(r, 0) + " DROP CONSTRAINT " + keys.text(r, 1) + ";\n";
+            pg.execute(drop);
+        }
+        for (const auto& qualified : order) {
             const auto dot = qualified.find('.');
             const std::string pgSchema = qualified.substr(0, dot);
             std::string sqliteSchema = pgSchema == "erpdb" ? "main" : pgSchema;
@@ -418,6 +432,13 @@ ServerInitTimes initServer(const erpdb_init_options& options, const ServerOption
             if (!name.step())
                 throw std::runtime_error("table " + qualified + " vanished");
             copyTable(*session, pg, sqliteSchema, pgSchema, name.text(0));
+        }
+        {
+            std::string add;
+            for (int r = 0; r < keys.rows(); ++r)
+                add += "ALTER TABLE " + keys.text(r, 0) + " ADD CONSTRAINT " + keys.text(r, 1) + " " +
+                       keys.text(r, 2) + ";\n";
+            pg.execute(add);
         }
         // References across the schema files are the server's keys.
         {

@@ -5,6 +5,7 @@
 
 #include "Pg.h"
 #include "ServerDemo.h"
+#include "ServerInit.h"
 #include "ServerRole.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,23 @@ TEST(ServerRole, TheDictionaryAndThePrivateTablesStayClosed)
     EXPECT_EQ(errorOf(intruso, "SELECT erpdb.set_role('KORTA_USER', $1)", {std::string(kRolePassword)}),
               "ORA-01924: role 'KORTA_USER' not granted or does not exist");
     EXPECT_TRUE(startsWith(errorOf(intruso, kUpdate, {std::string("X")}), "ORA-01031"));
+}
+
+TEST(ServerRole, ANewPasswordReplacesTheOldOne)
+{
+    erpdb::server::setServerRolePassword(ServerDemo::instance().admin(), "korta_user",
+                                         "OUTRA-SENHA-DO-PAPEL");
+    auto demo = login("demo");
+    EXPECT_TRUE(startsWith(errorOf(*demo, "SELECT erpdb.set_role('KORTA_USER', $1)",
+                                   {std::string(kRolePassword)}),
+                           "ORA-01979"));
+    EXPECT_EQ(errorOf(*demo, "SELECT erpdb.set_role('KORTA_USER', $1)",
+                      {std::string("OUTRA-SENHA-DO-PAPEL")}),
+              "");
+    erpdb::server::setServerRolePassword(ServerDemo::instance().admin(), "KORTA_USER",
+                                         kRolePassword);
+    EXPECT_THROW(erpdb::server::setServerRolePassword(ServerDemo::instance().admin(), "NENHUM", "x"),
+                 std::runtime_error);
 }
 
 TEST(ServerSession, SessionParametersAndInconsistenciesArePrivateToTheSession)
