@@ -8,11 +8,9 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <set>
 #include <vector>
 
@@ -238,40 +236,6 @@ void copyTable(Session& s, Connection& pg, const std::string& sqliteSchema,
         flush();
 }
 
-// Tables in an order where every table comes after those its keys refer to (a table's
-// references to itself are checked at the end of its COPY).
-std::vector<std::string> loadOrder(Connection& pg, const std::vector<std::string>& tables)
-{
-    std::map<std::string, std::set<std::string>> parents;
-    Result fks = pg.query(
-        "SELECT c.conrelid::regclass::text, c.confrelid::regclass::text FROM pg_constraint c"
-        " WHERE c.contype = 'f' AND c.conrelid <> c.confrelid"
-        "   AND c.connamespace::regnamespace::text IN"
-        "       ('erpdb', 'korta', 'korta_fis', 'korta_mat', 'korta_rh', 'korta_man', 'korta_ger')");
-    for (int r = 0; r < fks.rows(); ++r)
-        parents[fks.text(r, 0)].insert(fks.text(r, 1));
-    std::vector<std::string> order;
-    std::set<std::string> done;
-    while (order.size() < tables.size()) {
-        bool progress = false;
-        for (const auto& t : tables) {
-            if (done.count(t))
-                continue;
-            bool ready = true;
-            for (const auto& p : parents[t])
-                ready = ready && (done.count(p) || std::find(tables.begin(), tables.end(), p) == tables.end());
-            if (ready) {
-                order.push_back(t);
-                done.insert(t);
-                progress = true;
-            }
-        }
-        if (!progress)
-            throw std::runtime_error("the tables' keys refer to each other in a circle");
-    }
-    return order;
-}
-
 void runScript(Connection& pg, const char* name)
 {
     const char* sql = pgSql(name);
@@ -414,14 +378,13 @@ ServerInitTimes initServer(const erpdb_init_options& options, const ServerOption
             " WHERE contype = 'f' AND connamespace::regnamespace::text IN"
             " ('erpdb', 'korta', 'korta_fis', 'korta_mat', 'korta_rh', 'korta_man', 'korta_ger')"
             " ORDER BY 1, 2");
-        const auto order = loadOrder(pg, tables);
         {
             std::string drop;
             for (int r = 0; r < keys.rows(); ++r)
                 drop += "ALTER TABLE " + keys.text(r, 0) + " DROP CONSTRAINT " + keys.text(r, 1) + ";\n";
             pg.execute(drop);
         }
-        for (const auto& qualified : order) {
+        for (const auto& qualified : tables) {
             const auto dot = qualified.find('.');
             const std::string pgSchema = qualified.substr(0, dot);
             std::string sqliteSchema = pgSchema == "erpdb" ? "main" : pgSchema;
