@@ -486,9 +486,10 @@ ServerInitTimes initServer(const erpdb_init_options& options, const ServerOption
                    " WHERE role <> 'KORTA_USER'");
         createLogins(pg, server.loginPassword);
         grantAccess(pg);
-        // Oracle's DATE arithmetic (orafce's operators) and DUAL for every session.
+        // For every session, orafce's built-ins before PostgreSQL's own (to_date keeps the time,
+        // substr counts a negative start from the end), Oracle's DATE arithmetic and DUAL.
         pg.execute("DO $$ BEGIN EXECUTE format('ALTER DATABASE %I SET search_path = "
-                   "\"$user\", public, oracle', current_database()); END $$");
+                   "\"$user\", oracle, pg_catalog, public', current_database()); END $$");
         pg.execute("COMMIT");
     } catch (...) {
         PQclear(PQexec(pg.native(), "ROLLBACK"));

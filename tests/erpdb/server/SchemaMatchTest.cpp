@@ -138,6 +138,8 @@ protected:
         sqlite3_create_function(m_db, "test_date", 1, SQLITE_UTF8, nullptr, testDate, nullptr,
                                 nullptr);
         m_pg = std::make_unique<Connection>(demo.admin());
+        // Type and table names in the catalogue's queries print with their schema.
+        m_pg->execute("SET search_path = pg_catalog");
     }
     void TearDown() override { sqlite3_close(m_db); }
 
