@@ -10,8 +10,8 @@
 // file named by --settings (lines NAME=VALUE), or from the environment variable
 // ERPDB_ROLE_PASSWORD; never from the command line, where other users could see it.
 
-#include "erpdb.h"
 #include "ServerInit.h"
+#include "erpdb.h"
 
 #include <sqlite3.h>
 

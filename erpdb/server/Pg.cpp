@@ -89,7 +89,8 @@ Connection::Connection(const std::string& conninfo)
         throw PgError("cannot connect to the server: " + message, "08001");
     }
     // Our own notices (DROP ... IF EXISTS) are no news to the person running the tool.
-    PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        m_conn, [](void*, const char*) {}, nullptr);
 }
 
 Connection::~Connection()
@@ -132,7 +133,8 @@ void Connection::copyIn(const std::string& copyStatement, const std::string& row
     ResultPtr end(PQgetResult(m_conn));
     const bool ok = end && PQresultStatus(end.get()) == PGRES_COMMAND_OK;
     if (!ok) {
-        const std::string message = end ? oracleMessage(end.get()) : trimmed(PQerrorMessage(m_conn));
+        const std::string message =
+            end ? oracleMessage(end.get()) : trimmed(PQerrorMessage(m_conn));
         const std::string state = end ? field(end.get(), PG_DIAG_SQLSTATE) : "";
         while (PGresult* rest = PQgetResult(m_conn))
             PQclear(rest);
@@ -146,11 +148,20 @@ void copyEscape(std::string& out, std::string_view value)
 {
     for (char c : value) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out.push_back(c);
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out.push_back(c);
         }
     }
 }

@@ -67,7 +67,8 @@ public:
     // One or more statements without parameters.
     void execute(const std::string& sql);
     // One statement, parameters as text (nullopt: NULL).
-    Result query(const std::string& sql, const std::vector<std::optional<std::string>>& params = {});
+    Result query(const std::string& sql,
+                 const std::vector<std::optional<std::string>>& params = {});
 
     // COPY table (columns) FROM STDIN in text format, a row a line (see copyEscape).
     void copyIn(const std::string& copyStatement, const std::string& rows);

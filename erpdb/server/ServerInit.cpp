@@ -25,8 +25,8 @@ struct SchemaPair
     const char* pg;
 };
 const SchemaPair kSchemaPairs[] = {
-    {"main", "erpdb"},         {"korta", "korta"},         {"korta_fis", "korta_fis"},
-    {"korta_mat", "korta_mat"}, {"korta_rh", "korta_rh"},   {"korta_man", "korta_man"},
+    {"main", "erpdb"},          {"korta", "korta"},       {"korta_fis", "korta_fis"},
+    {"korta_mat", "korta_mat"}, {"korta_rh", "korta_rh"}, {"korta_man", "korta_man"},
     {"korta_ger", "korta_ger"},
 };
 const char* const kErpSchemas[] = {"korta",    "korta_fis", "korta_mat",
@@ -34,7 +34,7 @@ const char* const kErpSchemas[] = {"korta",    "korta_fis", "korta_mat",
 // Views the server defines for itself (pg/session.sql): the session's private rows.
 const std::set<std::string> kOwnViews = {"KORTA_SESSION", "INCONSISTENCIA_CONTABILIZACAO"};
 // The database users that own the schemas, not people: they get no login.
-const std::set<std::string> kSchemaOwners = {"SYS",       "SYSTEM",   "KORTA",    "KORTA_FIS",
+const std::set<std::string> kSchemaOwners = {"SYS",       "SYSTEM",   "KORTA",     "KORTA_FIS",
                                              "KORTA_MAT", "KORTA_RH", "KORTA_MAN", "KORTA_GER"};
 
 class TempDir
@@ -65,8 +65,7 @@ bool identifierChar(char c)
 
 // Walks SQL text, handing each bare word to `word` (which returns its replacement) and
 // copying quoted texts and everything else unchanged.
-template <typename F>
-std::string rewriteWords(const std::string& sql, F word)
+template <typename F> std::string rewriteWords(const std::string& sql, F word)
 {
     std::string out;
     out.reserve(sql.size() + 64);
@@ -215,8 +214,8 @@ void copyTable(Session& s, Connection& pg, const std::string& sqliteSchema,
             if (rows.isNull(col)) {
                 buffer += "\\N";
             } else if (blob[i]) {
-                const auto* p = static_cast<const unsigned char*>(
-                    sqlite3_column_blob(rows.handle(), col));
+                const auto* p =
+                    static_cast<const unsigned char*>(sqlite3_column_blob(rows.handle(), col));
                 const int n = sqlite3_column_bytes(rows.handle(), col);
                 buffer += "\\\\x";
                 for (int k = 0; k < n; ++k) {
@@ -304,7 +303,8 @@ void grantAccess(Connection& pg)
     std::string triggers;
     for (int r = 0; r < tables.rows(); ++r)
         triggers += "CREATE TRIGGER erpdb_papel BEFORE INSERT OR UPDATE OR DELETE OR TRUNCATE ON " +
-                    tables.text(r, 0) + " FOR EACH STATEMENT EXECUTE FUNCTION erpdb.exige_papel();\n";
+                    tables.text(r, 0) +
+                    " FOR EACH STATEMENT EXECUTE FUNCTION erpdb.exige_papel();\n";
     pg.execute(triggers);
 }
 
@@ -326,8 +326,7 @@ ServerInitTimes initServer(const erpdb_init_options& options, const ServerOption
         Result version = pg.query("SELECT current_setting('server_version_num')::integer");
         if (std::atoi(version.text(0, 0).c_str()) < 150000)
             throw std::runtime_error("the ERP database needs PostgreSQL 15 or newer");
-        Result orafce =
-            pg.query("SELECT 1 FROM pg_available_extensions WHERE name = 'orafce'");
+        Result orafce = pg.query("SELECT 1 FROM pg_available_extensions WHERE name = 'orafce'");
         if (orafce.rows() == 0)
             throw std::runtime_error("the server lacks the orafce extension (Debian: "
                                      "postgresql-15-orafce)");
@@ -358,11 +357,12 @@ ServerInitTimes initServer(const erpdb_init_options& options, const ServerOption
         if (existing.rows() > 0)
             pg.execute("DROP SCHEMA IF EXISTS erpdb, korta, korta_fis, korta_mat, korta_rh, "
                        "korta_man, korta_ger CASCADE");
-        pg.execute("CREATE EXTENSION IF NOT EXISTS orafce; CREATE EXTENSION IF NOT EXISTS pgcrypto");
+        pg.execute(
+            "CREATE EXTENSION IF NOT EXISTS orafce; CREATE EXTENSION IF NOT EXISTS pgcrypto");
         std::vector<std::string> tables;
         for (const auto& pair : kSchemaPairs) {
-            pg.execute(std::string("CREATE SCHEMA ") + pair.pg + "; SET LOCAL search_path = " +
-                       pair.pg + ", pg_catalog");
+            pg.execute(std::string("CREATE SCHEMA ") + pair.pg +
+                       "; SET LOCAL search_path = " + pair.pg + ", pg_catalog");
             Statement list = session->prepare(std::string("SELECT name, sql FROM ") + pair.sqlite +
                                               ".sqlite_schema WHERE type = 'table' AND name NOT "
                                               "LIKE 'sqlite%' ORDER BY rowid");
@@ -381,7 +381,8 @@ ServerInitTimes initServer(const erpdb_init_options& options, const ServerOption
         {
             std::string drop;
             for (int r = 0; r < keys.rows(); ++r)
-                drop += "ALTER TABLE " + keys.text(r, 0) + " DROP CONSTRAINT " + keys.text(r, 1) + ";\n";
+                drop += "ALTER TABLE " + keys.text(r, 0) + " DROP CONSTRAINT " + keys.text(r, 1) +
+                        ";\n";
             pg.execute(drop);
         }
         for (const auto& qualified : tables) {
@@ -389,8 +390,9 @@ ServerInitTimes initServer(const erpdb_init_options& options, const ServerOption
             const std::string pgSchema = qualified.substr(0, dot);
             std::string sqliteSchema = pgSchema == "erpdb" ? "main" : pgSchema;
             // The SQLite table's own spelling of its name.
-            Statement name = session->prepare("SELECT name FROM " + sqliteSchema +
-                                              ".sqlite_schema WHERE type = 'table' AND lower(name) = ?1");
+            Statement name =
+                session->prepare("SELECT name FROM " + sqliteSchema +
+                                 ".sqlite_schema WHERE type = 'table' AND lower(name) = ?1");
             name.bind(1, qualified.substr(dot + 1));
             if (!name.step())
                 throw std::runtime_error("table " + qualified + " vanished");
@@ -399,8 +401,8 @@ ServerInitTimes initServer(const erpdb_init_options& options, const ServerOption
         {
             std::string add;
             for (int r = 0; r < keys.rows(); ++r)
-                add += "ALTER TABLE " + keys.text(r, 0) + " ADD CONSTRAINT " + keys.text(r, 1) + " " +
-                       keys.text(r, 2) + ";\n";
+                add += "ALTER TABLE " + keys.text(r, 0) + " ADD CONSTRAINT " + keys.text(r, 1) +
+                       " " + keys.text(r, 2) + ";\n";
             pg.execute(add);
         }
         // References across the schema files are the server's keys.
@@ -410,10 +412,11 @@ ServerInitTimes initServer(const erpdb_init_options& options, const ServerOption
                 " COLUNA_PAI FROM main.ERPDB_REFERENCIA ORDER BY NOME");
             std::string sql;
             while (refs.step())
-                sql += "ALTER TABLE " + text::lower(refs.text(1)) + "." + text::lower(refs.text(2)) +
-                       " ADD CONSTRAINT " + text::lower(refs.text(0)) + " FOREIGN KEY (" +
-                       text::lower(refs.text(3)) + ") REFERENCES " + text::lower(refs.text(4)) +
-                       "." + text::lower(refs.text(5)) + " (" + text::lower(refs.text(6)) + ");\n";
+                sql += "ALTER TABLE " + text::lower(refs.text(1)) + "." +
+                       text::lower(refs.text(2)) + " ADD CONSTRAINT " + text::lower(refs.text(0)) +
+                       " FOREIGN KEY (" + text::lower(refs.text(3)) + ") REFERENCES " +
+                       text::lower(refs.text(4)) + "." + text::lower(refs.text(5)) + " (" +
+                       text::lower(refs.text(6)) + ");\n";
             pg.execute(sql);
         }
         for (const auto& pair : kSchemaPairs) {
@@ -428,14 +431,15 @@ ServerInitTimes initServer(const erpdb_init_options& options, const ServerOption
         // Identity keys continue after the rows copied.
         {
             Result identity = pg.query(
-                "SELECT table_schema || '.' || table_name, column_name FROM information_schema.columns"
+                "SELECT table_schema || '.' || table_name, column_name FROM "
+                "information_schema.columns"
                 " WHERE is_identity = 'YES' AND table_schema IN ('korta', 'korta_fis', 'korta_mat',"
                 " 'korta_rh', 'korta_man', 'korta_ger')");
             for (int r = 0; r < identity.rows(); ++r) {
                 const std::string table = identity.text(r, 0), column = identity.text(r, 1);
                 pg.execute("SELECT setval(pg_get_serial_sequence(" + quoteLit(table) + ", " +
-                           quoteLit(column) + "), coalesce(max(" + column + "), 0) + 1, false) FROM " +
-                           table);
+                           quoteLit(column) + "), coalesce(max(" + column +
+                           "), 0) + 1, false) FROM " + table);
             }
         }
         // Sequences, where the embedded build left them.
@@ -458,8 +462,7 @@ ServerInitTimes initServer(const erpdb_init_options& options, const ServerOption
             while (st.step()) {
                 const std::string name = text::lower(st.text(0));
                 sql += "CREATE SEQUENCE " + name + " INCREMENT BY " + st.text(2) + " MINVALUE " +
-                       st.text(3) + " MAXVALUE " + st.text(4) + " START WITH " + st.text(3) +
-                       ";\n";
+                       st.text(3) + " MAXVALUE " + st.text(4) + " START WITH " + st.text(3) + ";\n";
                 if (st.integer(1) >= st.integer(3))
                     sql += "SELECT setval(" + quoteLit(name) + ", " + st.text(1) + ", true);\n";
             }
@@ -510,7 +513,8 @@ void setServerRolePassword(const std::string& conninfo, const std::string& role,
                         " password_hash = erpdb.hash_senha_papel($2) WHERE role = upper($1)",
                         {role, password});
     if (std::string(PQcmdTuples(r.get())) != "1")
-        throw std::runtime_error("role \"" + text::asciiUpper(role) + "\" does not exist on the server");
+        throw std::runtime_error("role \"" + text::asciiUpper(role) +
+                                 "\" does not exist on the server");
 }
 
 } // namespace erpdb::server

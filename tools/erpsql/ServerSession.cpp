@@ -23,8 +23,9 @@ std::string upper(std::string s)
     return s;
 }
 
-const std::regex kSetRole(R"(^\s*SET\s+ROLE\s+("?)([A-Za-z0-9_$#]+)\1(\s+IDENTIFIED\s+BY\s+("?)([^"\s;]*)\4)?\s*;?\s*$)",
-                          std::regex::icase);
+const std::regex kSetRole(
+    R"(^\s*SET\s+ROLE\s+("?)([A-Za-z0-9_$#]+)\1(\s+IDENTIFIED\s+BY\s+("?)([^"\s;]*)\4)?\s*;?\s*$)",
+    std::regex::icase);
 
 // dd/mm/yyyy[ hh:nn:ss] as the server's timestamp text.
 std::string serverDate(const std::string& value)
@@ -118,7 +119,8 @@ void runOne(Connection& connection, Shower& shower, const std::vector<ServerBind
     }
     std::vector<std::string> names;
     std::string text = positionalBinds(sql, names);
-    while (!text.empty() && (std::isspace(static_cast<unsigned char>(text.back())) || text.back() == ';'))
+    while (!text.empty() &&
+           (std::isspace(static_cast<unsigned char>(text.back())) || text.back() == ';'))
         text.pop_back();
     std::vector<std::optional<std::string>> values;
     for (const auto& name : names) {

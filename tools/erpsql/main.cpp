@@ -39,7 +39,7 @@ struct Options
     bool translate = false;
     bool csv = false;
     std::string statement;
-    std::string server;                           // --server: a libpq connection string
+    std::string server;                          // --server: a libpq connection string
     std::vector<erpsql::ServerBind> serverBinds; // the -p values as given, for the server
 };
 
@@ -104,8 +104,7 @@ Options parseArguments(int argc, char** argv)
                 name.resize(name.size() - 2);
             }
             options.serverBinds.push_back({name, kind, spec.substr(eq + 1)});
-        }
-        else if (arg == "-D")
+        } else if (arg == "-D")
             options.dateColumns.push_back(next());
         else if (arg == "--translate")
             options.translate = true;

@@ -78,7 +78,8 @@ TEST(ErpsqlServer, PrintsTheSameRowsAsTheEmbeddedDatabase)
          "FROM KORTA_MAT.V_SOLICITACAO_COMPRA_USUARIO WHERE CODIGO_EMPRESA = :E AND DATA >= :D "
          "ORDER BY ANO_SOLICITACAO, NUMERO_SOLICITACAO"},
         {{}, "SELECT COUNT(*) AS N FROM KORTA_MAT.V_SOLICITACAO_COMPRA_USUARIO"},
-        {{"-p", "U=DEMO"}, "SELECT NOME, CODIGO_EMPRESA_PADRAO FROM KORTA.USUARIO WHERE USERNAME = :U"},
+        {{"-p", "U=DEMO"},
+         "SELECT NOME, CODIGO_EMPRESA_PADRAO FROM KORTA.USUARIO WHERE USERNAME = :U"},
     };
     for (const auto& q : questions) {
         std::vector<std::string> embeddedArgs = {"--db", demo.dir(), "--user", "DEMO"};
@@ -120,8 +121,8 @@ TEST(ErpsqlServer, WritesNeedTheInstallationsRoleThere)
     EXPECT_EQ(allowed.status, 0) << allowed.out;
     EXPECT_NE(allowed.out.find("1 row(s) affected"), std::string::npos) << allowed.out;
     // A password on the command line is refused before anything runs.
-    const Output onCommandLine = erpsql(
-        {"--server", server, "--user", "DEMO", "SET ROLE KORTA_USER IDENTIFIED BY segredo"});
+    const Output onCommandLine =
+        erpsql({"--server", server, "--user", "DEMO", "SET ROLE KORTA_USER IDENTIFIED BY segredo"});
     EXPECT_EQ(onCommandLine.status, 2);
 }
 

@@ -48,7 +48,8 @@ bool startsWith(const std::string& s, const std::string& prefix)
     return s.rfind(prefix, 0) == 0;
 }
 
-const char* kUpdate = "UPDATE korta_mat.solicitacao_compra SET marca = $1 WHERE id_solicitacao_compra = 1";
+const char* kUpdate =
+    "UPDATE korta_mat.solicitacao_compra SET marca = $1 WHERE id_solicitacao_compra = 1";
 
 TEST(ServerRole, OnlyTheSessionThatPresentedThePasswordWrites)
 {
@@ -67,11 +68,12 @@ TEST(ServerRole, OnlyTheSessionThatPresentedThePasswordWrites)
           "INSERT INTO korta_mat.unidade_medida VALUES ('ZZ', 'ZZ')",
           "INSERT INTO korta.korta_session (name, c_value) VALUES ('A', 'B')",
           "TRUNCATE korta_mat.solicitacao_compra_anexos"})
-        EXPECT_TRUE(startsWith(errorOf(*demo, write), "ORA-01031: insufficient privileges")) << write;
+        EXPECT_TRUE(startsWith(errorOf(*demo, write), "ORA-01031: insufficient privileges"))
+            << write;
 
     // A wrong password is refused without repeating it; the right one lends the role.
-    const std::string wrong = errorOf(*demo, "SELECT erpdb.set_role('KORTA_USER', $1)",
-                                      {std::string("SENHA-ERRADA")});
+    const std::string wrong =
+        errorOf(*demo, "SELECT erpdb.set_role('KORTA_USER', $1)", {std::string("SENHA-ERRADA")});
     EXPECT_EQ(wrong, "ORA-01979: missing or invalid password for role 'KORTA_USER'");
     erpdb::server::setRole(*demo, "korta_user", kRolePassword);
     EXPECT_EQ(errorOf(*demo, kUpdate, {std::string("MARCA DE TESTE")}), "");
@@ -83,8 +85,9 @@ TEST(ServerRole, OnlyTheSessionThatPresentedThePasswordWrites)
     EXPECT_TRUE(startsWith(errorOf(*compras, kUpdate, {before}), "ORA-01031"));
     EXPECT_TRUE(startsWith(errorOf(*demoAgain, kUpdate, {before}), "ORA-01031"));
     // Nor can it write the table of lent roles itself.
-    EXPECT_TRUE(startsWith(errorOf(*demoAgain, "INSERT INTO erpdb.sessao_papel VALUES (erpdb.sessionid(), 'demo')"),
-                           "ORA-01031"));
+    EXPECT_TRUE(startsWith(
+        errorOf(*demoAgain, "INSERT INTO erpdb.sessao_papel VALUES (erpdb.sessionid(), 'demo')"),
+        "ORA-01031"));
 
     // SET ROLE NONE takes it back.
     EXPECT_EQ(errorOf(*demo, kUpdate, {before}), "");
@@ -98,10 +101,10 @@ TEST(ServerRole, OnlyTheSessionThatPresentedThePasswordWrites)
 TEST(ServerRole, TheDictionaryAndThePrivateTablesStayClosed)
 {
     auto demo = login("demo");
-    for (const char* read : {"SELECT password_hash FROM erpdb.dba_roles",
-                             "SELECT * FROM erpdb.all_users", "SELECT * FROM erpdb.sessao_papel",
-                             "SELECT * FROM korta.korta_session_gtt",
-                             "SELECT * FROM korta_fis.inconsistencia_contabilizacao_gtt"})
+    for (const char* read :
+         {"SELECT password_hash FROM erpdb.dba_roles", "SELECT * FROM erpdb.all_users",
+          "SELECT * FROM erpdb.sessao_papel", "SELECT * FROM korta.korta_session_gtt",
+          "SELECT * FROM korta_fis.inconsistencia_contabilizacao_gtt"})
         EXPECT_TRUE(startsWith(errorOf(*demo, read), "ORA-01031")) << read;
     EXPECT_EQ(value(*demo, "SELECT count(*) FROM erpdb.erpdb_referencia") != "0", true);
     // A login the role was never granted to is refused even with the password.
@@ -112,8 +115,9 @@ TEST(ServerRole, TheDictionaryAndThePrivateTablesStayClosed)
                       "GRANT korta_user TO intruso; END IF; END $$");
     }
     Connection intruso(ServerDemo::instance().login("intruso", "intruso-senha-1"));
-    EXPECT_EQ(errorOf(intruso, "SELECT erpdb.set_role('KORTA_USER', $1)", {std::string(kRolePassword)}),
-              "ORA-01924: role 'KORTA_USER' not granted or does not exist");
+    EXPECT_EQ(
+        errorOf(intruso, "SELECT erpdb.set_role('KORTA_USER', $1)", {std::string(kRolePassword)}),
+        "ORA-01924: role 'KORTA_USER' not granted or does not exist");
     EXPECT_TRUE(startsWith(errorOf(intruso, kUpdate, {std::string("X")}), "ORA-01031"));
 }
 
@@ -122,16 +126,17 @@ TEST(ServerRole, ANewPasswordReplacesTheOldOne)
     erpdb::server::setServerRolePassword(ServerDemo::instance().admin(), "korta_user",
                                          "OUTRA-SENHA-DO-PAPEL");
     auto demo = login("demo");
-    EXPECT_TRUE(startsWith(errorOf(*demo, "SELECT erpdb.set_role('KORTA_USER', $1)",
-                                   {std::string(kRolePassword)}),
-                           "ORA-01979"));
+    EXPECT_TRUE(startsWith(
+        errorOf(*demo, "SELECT erpdb.set_role('KORTA_USER', $1)", {std::string(kRolePassword)}),
+        "ORA-01979"));
     EXPECT_EQ(errorOf(*demo, "SELECT erpdb.set_role('KORTA_USER', $1)",
                       {std::string("OUTRA-SENHA-DO-PAPEL")}),
               "");
     erpdb::server::setServerRolePassword(ServerDemo::instance().admin(), "KORTA_USER",
                                          kRolePassword);
-    EXPECT_THROW(erpdb::server::setServerRolePassword(ServerDemo::instance().admin(), "NENHUM", "x"),
-                 std::runtime_error);
+    EXPECT_THROW(
+        erpdb::server::setServerRolePassword(ServerDemo::instance().admin(), "NENHUM", "x"),
+        std::runtime_error);
 }
 
 TEST(ServerSession, SessionParametersAndInconsistenciesArePrivateToTheSession)
@@ -148,9 +153,9 @@ TEST(ServerSession, SessionParametersAndInconsistenciesArePrivateToTheSession)
     // Deleting everything one sees deletes one's own rows only.
     b->query("DELETE FROM korta.korta_session");
     EXPECT_EQ(value(*a, "SELECT count(*) FROM korta.korta_session"), "1");
-    EXPECT_TRUE(startsWith(
-        errorOf(*a, "INSERT INTO korta.korta_session (name, c_value) VALUES ('*BDE*X', 'a' || chr(10) || 'b')"),
-        "ORA-20000: a session parameter may not hold a line break"));
+    EXPECT_TRUE(startsWith(errorOf(*a, "INSERT INTO korta.korta_session (name, c_value) VALUES "
+                                       "('*BDE*X', 'a' || chr(10) || 'b')"),
+                           "ORA-20000: a session parameter may not hold a line break"));
     EXPECT_NE(value(*a, "SELECT erpdb.sessionid()"), value(*b, "SELECT erpdb.sessionid()"));
 
     // The accounting gathers inconsistencies without writing; grava_inconsistencia writes them
@@ -162,8 +167,11 @@ TEST(ServerSession, SessionParametersAndInconsistenciesArePrivateToTheSession)
     b->query("SELECT korta_fis.pkg_inconsistencia_contabil_grava_inconsistencia()");
     EXPECT_EQ(value(*b, "SELECT count(*) FROM korta_fis.inconsistencia_contabilizacao"), "0");
     a->query("SELECT korta_fis.pkg_inconsistencia_contabil_grava_inconsistencia()");
-    EXPECT_EQ(value(*a, "SELECT string_agg(descricao_erro, '; ') FROM korta_fis.inconsistencia_contabilizacao"),
-              "CONTA SEM CENTRO DE CUSTO; CONTA BLOQUEADA");
+    EXPECT_EQ(
+        value(
+            *a,
+            "SELECT string_agg(descricao_erro, '; ') FROM korta_fis.inconsistencia_contabilizacao"),
+        "CONTA SEM CENTRO DE CUSTO; CONTA BLOQUEADA");
     a->query("SELECT korta_fis.pkg_inconsistencia_contabil_grava_inconsistencia()");
     EXPECT_EQ(value(*a, "SELECT count(*) FROM korta_fis.inconsistencia_contabilizacao"), "2")
         << "written once";
@@ -172,7 +180,8 @@ TEST(ServerSession, SessionParametersAndInconsistenciesArePrivateToTheSession)
     const std::string ended = value(*a, "SELECT erpdb.sessionid()");
     a.reset();
     Connection admin(ServerDemo::instance().admin());
-    const std::string left = "SELECT count(*) FROM korta.korta_session_gtt WHERE session_id = " + ended;
+    const std::string left =
+        "SELECT count(*) FROM korta.korta_session_gtt WHERE session_id = " + ended;
     for (int i = 0; i < 100 && value(admin, "SELECT count(*) FROM pg_stat_activity WHERE pid = " +
                                                 ended + " / 10000000000000") != "0";
          ++i)
@@ -181,7 +190,8 @@ TEST(ServerSession, SessionParametersAndInconsistenciesArePrivateToTheSession)
     b->query("SELECT korta.set_nls_parameters()");
     EXPECT_EQ(value(admin, left), "0");
     EXPECT_EQ(value(admin, "SELECT count(*) FROM korta_fis.inconsistencia_contabilizacao_gtt "
-                           "WHERE session_id = " + ended),
+                           "WHERE session_id = " +
+                               ended),
               "0");
 }
 
@@ -195,23 +205,31 @@ TEST(ServerErrors, BrokenRulesReadAsOracleErrorsAndAsTheEmbeddedMessages)
         const char* oracle; // the start of the error's first line
     };
     const Rule rules[] = {
-        {"INSERT INTO korta_mat.solicitacao_compra (ano_solicitacao, numero_solicitacao, codigo_empresa,"
-         " data, codigo_material, quantidade) VALUES (2025, 999001, 1, timestamp '2025-06-15 00:00', 99999, 1)",
-         "ORA-02291: integrity constraint (KORTA_MAT.FK_SOLICITACAO_COMPRA_MATERIAL) violated - parent key not found"},
+        {"INSERT INTO korta_mat.solicitacao_compra (ano_solicitacao, numero_solicitacao, "
+         "codigo_empresa,"
+         " data, codigo_material, quantidade) VALUES (2025, 999001, 1, timestamp '2025-06-15 "
+         "00:00', 99999, 1)",
+         "ORA-02291: integrity constraint (KORTA_MAT.FK_SOLICITACAO_COMPRA_MATERIAL) violated - "
+         "parent key not found"},
         {"DELETE FROM korta_mat.solicitacao_lote WHERE id_solicitacao_lote = 1",
-         "ORA-02292: integrity constraint (KORTA_MAT.FK_SOLICITACAO_COMPRA_LOTE) violated - child record found"},
+         "ORA-02292: integrity constraint (KORTA_MAT.FK_SOLICITACAO_COMPRA_LOTE) violated - child "
+         "record found"},
         {"UPDATE korta_mat.solicitacao_lote SET descricao = NULL WHERE id_solicitacao_lote = 1",
          "ORA-01400: cannot insert NULL into (\"KORTA_MAT\".\"SOLICITACAO_LOTE\".\"DESCRICAO\")"},
         {"UPDATE korta_mat.solicitacao_lote SET origem = 'X' WHERE id_solicitacao_lote = 1",
          "ORA-02290: check constraint (KORTA_MAT.CK_SOLICITACAO_LOTE_ORIGEM) violated"},
-        {"UPDATE korta_mat.solicitacao_compra SET numero_solicitacao = 2 WHERE id_solicitacao_compra = 1",
+        {"UPDATE korta_mat.solicitacao_compra SET numero_solicitacao = 2 WHERE "
+         "id_solicitacao_compra = 1",
          "ORA-00001: unique constraint (KORTA_MAT.UK_SOLICITACAO_COMPRA) violated"},
-        {"UPDATE korta_mat.solicitacao_compra SET quantidade = 123456789012 WHERE id_solicitacao_compra = 1",
+        {"UPDATE korta_mat.solicitacao_compra SET quantidade = 123456789012 WHERE "
+         "id_solicitacao_compra = 1",
          "ORA-01438"},
-        {"UPDATE korta_mat.solicitacao_compra SET marca = repeat('M', 61) WHERE id_solicitacao_compra = 1",
+        {"UPDATE korta_mat.solicitacao_compra SET marca = repeat('M', 61) WHERE "
+         "id_solicitacao_compra = 1",
          "ORA-12899"},
         {"UPDATE korta_mat.solicitacao_lote SET codigo_empresa = 99 WHERE id_solicitacao_lote = 1",
-         "ORA-02291: integrity constraint (KORTA_MAT.FK_SOLICITACAO_LOTE_EMPRESA) violated - parent key not found"},
+         "ORA-02291: integrity constraint (KORTA_MAT.FK_SOLICITACAO_LOTE_EMPRESA) violated - "
+         "parent key not found"},
     };
     for (const auto& r : rules) {
         const std::string error = errorOf(*demo, r.sql);
@@ -222,15 +240,17 @@ TEST(ServerErrors, BrokenRulesReadAsOracleErrorsAndAsTheEmbeddedMessages)
     EmbeddedSession embedded("DEMO");
     ASSERT_EQ(erpdb_set_role(embedded.get(), "KORTA_USER", kRolePassword), 0);
     auto* db = static_cast<sqlite3*>(erpdb_native(embedded.get()));
-    ASSERT_NE(sqlite3_exec(db, "DELETE FROM korta_mat.SOLICITACAO_LOTE WHERE ID_SOLICITACAO_LOTE = 1",
+    ASSERT_NE(sqlite3_exec(db,
+                           "DELETE FROM korta_mat.SOLICITACAO_LOTE WHERE ID_SOLICITACAO_LOTE = 1",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     const std::string embeddedError = sqlite3_errmsg(db);
     const std::string serverError =
         errorOf(*demo, "DELETE FROM korta_mat.solicitacao_lote WHERE id_solicitacao_lote = 1");
     sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT \"korta.pkg_erro.mensagem_erro\"(?1)", -1, &st, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db, "SELECT \"korta.pkg_erro.mensagem_erro\"(?1)", -1, &st, nullptr),
+        SQLITE_OK);
     sqlite3_bind_text(st, 1, embeddedError.c_str(), -1, SQLITE_TRANSIENT);
     ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
     const std::string embeddedMessage = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));

@@ -24,7 +24,7 @@ struct SchemaPair
 {
     std::string sqlite, pg;
 };
-const SchemaPair kPairs[] = {{"main", "erpdb"},         {"korta", "korta"},
+const SchemaPair kPairs[] = {{"main", "erpdb"},          {"korta", "korta"},
                              {"korta_fis", "korta_fis"}, {"korta_mat", "korta_mat"},
                              {"korta_rh", "korta_rh"},   {"korta_man", "korta_man"},
                              {"korta_ger", "korta_ger"}};
@@ -130,11 +130,11 @@ protected:
                   SQLITE_OK);
         for (const auto& p : kPairs)
             if (p.sqlite != "main")
-                sqlite3_exec(m_db,
-                             ("ATTACH 'file:" + demo.dir() + "/" + p.sqlite + ".db?mode=ro' AS " +
-                              p.sqlite)
-                                 .c_str(),
-                             nullptr, nullptr, nullptr);
+                sqlite3_exec(
+                    m_db,
+                    ("ATTACH 'file:" + demo.dir() + "/" + p.sqlite + ".db?mode=ro' AS " + p.sqlite)
+                        .c_str(),
+                    nullptr, nullptr, nullptr);
         sqlite3_create_function(m_db, "test_date", 1, SQLITE_UTF8, nullptr, testDate, nullptr,
                                 nullptr);
         m_pg = std::make_unique<Connection>(demo.admin());
@@ -179,8 +179,9 @@ TEST_F(SchemaMatch, TablesColumnsTypesAndNullsAreTheSame)
             std::vector<std::string> expected;
             for (const auto& row : embedded) {
                 const auto a = row.find('|'), b = row.rfind('|');
-                expected.push_back(row.substr(0, a) + "|" + serverType(row.substr(a + 1, b - a - 1)) +
-                                   "|" + (row.substr(b + 1) == "1" ? "t" : "f"));
+                expected.push_back(row.substr(0, a) + "|" +
+                                   serverType(row.substr(a + 1, b - a - 1)) + "|" +
+                                   (row.substr(b + 1) == "1" ? "t" : "f"));
             }
             const auto server = pgRows(
                 *m_pg, "SELECT a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull"
@@ -194,10 +195,11 @@ TEST_F(SchemaMatch, TablesColumnsTypesAndNullsAreTheSame)
     // No table on the server that the embedded database lacks (the server's own bookkeeping
     // is in erpdb: the lent roles and the gathered inconsistencies).
     const auto extra = pgRows(
-        *m_pg, "SELECT table_schema || '.' || table_name FROM information_schema.tables"
-               " WHERE table_type = 'BASE TABLE' AND table_schema IN ('erpdb', 'korta', 'korta_fis',"
-               " 'korta_mat', 'korta_rh', 'korta_man', 'korta_ger')"
-               " AND table_name NOT IN ('sessao_papel', 'inconsistencia_pendente')");
+        *m_pg,
+        "SELECT table_schema || '.' || table_name FROM information_schema.tables"
+        " WHERE table_type = 'BASE TABLE' AND table_schema IN ('erpdb', 'korta', 'korta_fis',"
+        " 'korta_mat', 'korta_rh', 'korta_man', 'korta_ger')"
+        " AND table_name NOT IN ('sessao_papel', 'inconsistencia_pendente')");
     EXPECT_EQ(static_cast<int>(extra.size()), tablesSeen);
 }
 
@@ -210,38 +212,42 @@ TEST_F(SchemaMatch, KeysUniqueConstraintsForeignKeysAndIndexesAreTheSame)
             // Primary key columns, in order.
             const auto pk = sqliteRows(m_db, "SELECT lower(name) FROM pragma_table_info('" + table +
                                                  "', '" + p.sqlite + "') WHERE pk > 0 ORDER BY pk");
-            EXPECT_EQ(pgRows(*m_pg, "SELECT a.attname FROM pg_index i CROSS JOIN LATERAL "
-                                    "unnest(i.indkey) WITH ORDINALITY k(attnum, n) JOIN pg_attribute "
-                                    "a ON a.attrelid = i.indrelid AND a.attnum = k.attnum WHERE "
-                                    "i.indisprimary AND i.indrelid = " +
-                                        rel + " ORDER BY k.n"),
-                      pk)
+            EXPECT_EQ(
+                pgRows(*m_pg, "SELECT a.attname FROM pg_index i CROSS JOIN LATERAL "
+                              "unnest(i.indkey) WITH ORDINALITY k(attnum, n) JOIN pg_attribute "
+                              "a ON a.attrelid = i.indrelid AND a.attnum = k.attnum WHERE "
+                              "i.indisprimary AND i.indrelid = " +
+                                  rel + " ORDER BY k.n"),
+                pk)
                 << where;
             // Unique constraints and explicit indexes: name (explicit ones), uniqueness, columns.
             std::set<std::string> embedded;
-            for (const auto& idx : sqliteRows(m_db, "SELECT name, \"unique\", origin FROM pragma_index_list('" +
-                                                        table + "', '" + p.sqlite + "')")) {
+            for (const auto& idx :
+                 sqliteRows(m_db, "SELECT name, \"unique\", origin FROM pragma_index_list('" +
+                                      table + "', '" + p.sqlite + "')")) {
                 const auto a = idx.find('|'), b = idx.rfind('|');
                 const std::string name = idx.substr(0, a), origin = idx.substr(b + 1);
                 if (origin == "pk")
                     continue;
                 std::string cols;
-                for (const auto& c : sqliteRows(m_db, "SELECT lower(name) FROM pragma_index_info('" +
-                                                          name + "', '" + p.sqlite + "') ORDER BY seqno"))
+                for (const auto& c :
+                     sqliteRows(m_db, "SELECT lower(name) FROM pragma_index_info('" + name +
+                                          "', '" + p.sqlite + "') ORDER BY seqno"))
                     cols += (cols.empty() ? "" : ",") + c;
                 embedded.insert((origin == "c" ? lower(name) : std::string("constraint")) + " " +
                                 idx.substr(a + 1, b - a - 1) + " " + cols);
             }
             std::set<std::string> server;
             for (const auto& idx : pgRows(
-                     *m_pg, "SELECT CASE WHEN c.oid IS NULL THEN ic.relname ELSE 'constraint' END,"
-                            " i.indisunique::int, (SELECT string_agg(a.attname, ',' ORDER BY k.n)"
-                            "   FROM unnest(i.indkey) WITH ORDINALITY k(attnum, n) JOIN pg_attribute a"
-                            "     ON a.attrelid = i.indrelid AND a.attnum = k.attnum)"
-                            " FROM pg_index i JOIN pg_class ic ON ic.oid = i.indexrelid"
-                            " LEFT JOIN pg_constraint c ON c.conindid = i.indexrelid AND c.contype = 'u'"
-                            " WHERE NOT i.indisprimary AND i.indrelid = " +
-                                rel)) {
+                     *m_pg,
+                     "SELECT CASE WHEN c.oid IS NULL THEN ic.relname ELSE 'constraint' END,"
+                     " i.indisunique::int, (SELECT string_agg(a.attname, ',' ORDER BY k.n)"
+                     "   FROM unnest(i.indkey) WITH ORDINALITY k(attnum, n) JOIN pg_attribute a"
+                     "     ON a.attrelid = i.indrelid AND a.attnum = k.attnum)"
+                     " FROM pg_index i JOIN pg_class ic ON ic.oid = i.indexrelid"
+                     " LEFT JOIN pg_constraint c ON c.conindid = i.indexrelid AND c.contype = 'u'"
+                     " WHERE NOT i.indisprimary AND i.indrelid = " +
+                         rel)) {
                 std::string s = idx;
                 std::replace(s.begin(), s.end(), '|', ' ');
                 server.insert(s);
@@ -249,21 +255,23 @@ TEST_F(SchemaMatch, KeysUniqueConstraintsForeignKeysAndIndexesAreTheSame)
             EXPECT_EQ(server, embedded) << where;
             // Foreign keys: name, columns, parent and its columns, delete rule.
             std::set<std::string> fkEmbedded;
-            for (const auto& fk : sqliteRows(m_db, "SELECT id, lower(\"table\"), lower(\"from\"), lower(\"to\"),"
-                                                   " on_delete FROM pragma_foreign_key_list('" +
-                                                       table + "', '" + p.sqlite + "') ORDER BY id, seq"))
+            for (const auto& fk :
+                 sqliteRows(m_db, "SELECT id, lower(\"table\"), lower(\"from\"), lower(\"to\"),"
+                                  " on_delete FROM pragma_foreign_key_list('" +
+                                      table + "', '" + p.sqlite + "') ORDER BY id, seq"))
                 fkEmbedded.insert(fk.substr(fk.find('|') + 1));
             std::set<std::string> fkServer;
-            for (const auto& fk : pgRows(
-                     *m_pg, "SELECT c.confrelid::regclass::text, a.attname, pa.attname,"
-                            " CASE c.confdeltype WHEN 'c' THEN 'CASCADE' ELSE 'NO ACTION' END"
-                            " FROM pg_constraint c"
-                            " CROSS JOIN LATERAL unnest(c.conkey, c.confkey) k(ch, pa_)"
-                            " JOIN pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = k.ch"
-                            " JOIN pg_attribute pa ON pa.attrelid = c.confrelid AND pa.attnum = k.pa_"
-                            " WHERE c.contype = 'f' AND c.conrelid = " +
-                                rel + " AND split_part(c.confrelid::regclass::text, '.', 1) = '" +
-                                p.pg + "'")) {
+            for (const auto& fk :
+                 pgRows(*m_pg,
+                        "SELECT c.confrelid::regclass::text, a.attname, pa.attname,"
+                        " CASE c.confdeltype WHEN 'c' THEN 'CASCADE' ELSE 'NO ACTION' END"
+                        " FROM pg_constraint c"
+                        " CROSS JOIN LATERAL unnest(c.conkey, c.confkey) k(ch, pa_)"
+                        " JOIN pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = k.ch"
+                        " JOIN pg_attribute pa ON pa.attrelid = c.confrelid AND pa.attnum = k.pa_"
+                        " WHERE c.contype = 'f' AND c.conrelid = " +
+                            rel + " AND split_part(c.confrelid::regclass::text, '.', 1) = '" +
+                            p.pg + "'")) {
                 std::string s = fk;
                 s = s.substr(s.find('.') + 1); // the parent's schema is the child's here
                 fkServer.insert(s);
@@ -272,18 +280,20 @@ TEST_F(SchemaMatch, KeysUniqueConstraintsForeignKeysAndIndexesAreTheSame)
         }
     }
     // References across schema files are the server's keys, under their names.
-    const auto refs = sqliteRows(m_db, "SELECT lower(NOME), lower(ESQUEMA_FILHO || '.' || TABELA_FILHO),"
-                                       " lower(COLUNA_FILHO), lower(ESQUEMA_PAI || '.' || TABELA_PAI),"
-                                       " lower(COLUNA_PAI) FROM main.ERPDB_REFERENCIA ORDER BY 1");
+    const auto refs =
+        sqliteRows(m_db, "SELECT lower(NOME), lower(ESQUEMA_FILHO || '.' || TABELA_FILHO),"
+                         " lower(COLUNA_FILHO), lower(ESQUEMA_PAI || '.' || TABELA_PAI),"
+                         " lower(COLUNA_PAI) FROM main.ERPDB_REFERENCIA ORDER BY 1");
     ASSERT_GE(refs.size(), 20u);
-    EXPECT_EQ(pgRows(*m_pg,
-                     "SELECT c.conname, c.conrelid::regclass::text, a.attname,"
-                     " c.confrelid::regclass::text, pa.attname FROM pg_constraint c"
-                     " JOIN pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = c.conkey[1]"
-                     " JOIN pg_attribute pa ON pa.attrelid = c.confrelid AND pa.attnum = c.confkey[1]"
-                     " WHERE c.contype = 'f' AND split_part(c.conrelid::regclass::text, '.', 1) <>"
-                     " split_part(c.confrelid::regclass::text, '.', 1) ORDER BY 1"),
-              refs);
+    EXPECT_EQ(
+        pgRows(*m_pg,
+               "SELECT c.conname, c.conrelid::regclass::text, a.attname,"
+               " c.confrelid::regclass::text, pa.attname FROM pg_constraint c"
+               " JOIN pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = c.conkey[1]"
+               " JOIN pg_attribute pa ON pa.attrelid = c.confrelid AND pa.attnum = c.confkey[1]"
+               " WHERE c.contype = 'f' AND split_part(c.conrelid::regclass::text, '.', 1) <>"
+               " split_part(c.confrelid::regclass::text, '.', 1) ORDER BY 1"),
+        refs);
 }
 
 TEST_F(SchemaMatch, ViewsAndSequencesAreTheSame)
@@ -293,8 +303,9 @@ TEST_F(SchemaMatch, ViewsAndSequencesAreTheSame)
     auto* db = static_cast<sqlite3*>(erpdb_native(session.get()));
     int views = 0;
     for (const auto& p : kPairs) {
-        for (const auto& view : sqliteRows(m_db, "SELECT name FROM " + p.sqlite +
-                                                     ".sqlite_schema WHERE type = 'view' ORDER BY name")) {
+        for (const auto& view :
+             sqliteRows(m_db, "SELECT name FROM " + p.sqlite +
+                                  ".sqlite_schema WHERE type = 'view' ORDER BY name")) {
             ++views;
             std::vector<std::string> embedded;
             sqlite3_stmt* st = nullptr;
@@ -318,8 +329,9 @@ TEST_F(SchemaMatch, ViewsAndSequencesAreTheSame)
     ASSERT_EQ(sqlite3_open_v2((ServerDemo::instance().dir() + "/sequences.db").c_str(), &seq,
                               SQLITE_OPEN_READONLY, nullptr),
               SQLITE_OK);
-    const auto embedded = sqliteRows(seq, "SELECT lower(NOME), ULTIMO_VALOR, INCREMENTO FROM SEQUENCIA"
-                                          " WHERE NOME NOT LIKE 'SYS.%' ORDER BY 1");
+    const auto embedded =
+        sqliteRows(seq, "SELECT lower(NOME), ULTIMO_VALOR, INCREMENTO FROM SEQUENCIA"
+                        " WHERE NOME NOT LIKE 'SYS.%' ORDER BY 1");
     sqlite3_close(seq);
     ASSERT_GE(embedded.size(), 10u);
     EXPECT_EQ(pgRows(*m_pg, "SELECT schemaname || '.' || sequencename, coalesce(last_value, 0),"
@@ -352,7 +364,8 @@ TEST_F(SchemaMatch, EveryTableHoldsTheSameRowsValueByValue)
                     s = "encode(" + pq + ", 'hex')";
                 } else if (t.rfind("NUMBER(", 0) == 0) {
                     const auto comma = t.find(',');
-                    const int scale = comma == std::string::npos ? 0 : std::atoi(t.c_str() + comma + 1);
+                    const int scale =
+                        comma == std::string::npos ? 0 : std::atoi(t.c_str() + comma + 1);
                     e = "printf('%." + std::to_string(scale) + "f', " + q + ")";
                     s = pq + "::text";
                 } else {
@@ -360,20 +373,20 @@ TEST_F(SchemaMatch, EveryTableHoldsTheSameRowsValueByValue)
                     s = pq + "::text";
                 }
                 // printf and hex make text of a null.
-                embeddedSelect +=
-                    (embeddedSelect.empty() ? "" : ", ") + ("iif(" + q + " IS NULL, NULL, " + e + ")");
+                embeddedSelect += (embeddedSelect.empty() ? "" : ", ") +
+                                  ("iif(" + q + " IS NULL, NULL, " + e + ")");
                 serverSelect += (serverSelect.empty() ? "" : ", ") + s;
             }
-            auto embedded = sqliteRows(m_db, "SELECT " + embeddedSelect + " FROM " + p.sqlite + ".\"" +
-                                                 table + "\"");
+            auto embedded = sqliteRows(m_db, "SELECT " + embeddedSelect + " FROM " + p.sqlite +
+                                                 ".\"" + table + "\"");
             auto server =
                 pgRows(*m_pg, "SELECT " + serverSelect + " FROM " + p.pg + "." + lower(table));
             std::sort(embedded.begin(), embedded.end());
             std::sort(server.begin(), server.end());
             ASSERT_EQ(server.size(), embedded.size()) << where;
             const auto diff = std::mismatch(server.begin(), server.end(), embedded.begin());
-            EXPECT_TRUE(diff.first == server.end())
-                << where << ": server row\n  " << *diff.first << "\nembedded row\n  " << *diff.second;
+            EXPECT_TRUE(diff.first == server.end()) << where << ": server row\n  " << *diff.first
+                                                    << "\nembedded row\n  " << *diff.second;
             total += static_cast<long long>(server.size());
         }
     }
@@ -392,8 +405,10 @@ TEST_F(SchemaMatch, DatesKeepTheirTimeOfDayAndTextsCountCharacters)
     EXPECT_NE(server, std::vector<std::string>{"0"});
     // Date minus date is a number of days (orafce's oracle.date), as in Oracle.
     pg.execute("SET search_path = \"$user\", public, oracle");
-    EXPECT_EQ(pgRows(pg, "SELECT ('2025-06-15 18:00'::oracle.date - '2025-06-14 06:00'::oracle.date)::text"),
-              std::vector<std::string>{"1.5"});
+    EXPECT_EQ(
+        pgRows(pg,
+               "SELECT ('2025-06-15 18:00'::oracle.date - '2025-06-14 06:00'::oracle.date)::text"),
+        std::vector<std::string>{"1.5"});
     // VARCHAR2(6) takes six accented characters (twelve bytes) and refuses seven.
     pg.execute("BEGIN");
     pg.execute("INSERT INTO korta_mat.unidade_medida VALUES ('ÇÃÕÉÍÚ', 'SEIS LETRAS')");

@@ -23,8 +23,9 @@ ServerDemo::ServerDemo()
               " password=" + erpdb::server::conninfoValue(cluster.password());
     {
         erpdb::server::Connection postgres(
-            "host=" + erpdb::server::conninfoValue(cluster.socketDir()) + " port=" +
-            cluster.port() + " dbname=postgres user=" + erpdb::server::conninfoValue(cluster.user()) +
+            "host=" + erpdb::server::conninfoValue(cluster.socketDir()) +
+            " port=" + cluster.port() +
+            " dbname=postgres user=" + erpdb::server::conninfoValue(cluster.user()) +
             " password=" + erpdb::server::conninfoValue(cluster.password()));
         postgres.execute("CREATE DATABASE erp");
     }
