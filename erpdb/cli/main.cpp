@@ -10,6 +10,7 @@
 // file named by --settings (lines NAME=VALUE), or from the environment variable
 // ERPDB_ROLE_PASSWORD; never from the command line, where other users could see it.
 
+#include "ServerInit.h"
 #include "erpdb.h"
 
 #include <sqlite3.h>
@@ -35,8 +36,15 @@ void usage()
         "      builds an ERP database in DIR: empty, the demo installation, or the demo plus N\n"
         "      purchase requests in N/10 batches for benchmarks; the folder and files are the\n"
         "      owner's alone, or with --group its group's too\n"
+        "  erpdb init [--demo | --scale N] [--force] [--today DD/MM/YYYY] [--user NAME]...\n"
+        "             [--login-password-file FILE] [--settings FILE | --role-password-file FILE]\n"
+        "             --server CONNINFO\n"
+        "      the same ERP database on a PostgreSQL server with orafce (a libpq connection\n"
+        "      string); the ERP's users become logins, with the password of\n"
+        "      --login-password-file when given\n"
         "  erpdb passwd [--role ROLE] [--settings FILE | --role-password-file FILE] DIR\n"
-        "      replaces the password of role KORTA_USER (or ROLE)\n"
+        "      replaces the password of role KORTA_USER (or ROLE); --server CONNINFO in place\n"
+        "      of DIR replaces it on a server\n"
         "  erpdb check DIR [USER]\n"
         "      opens a session and prints what the database holds\n"
         "  erpdb sql [--settings FILE] DIR USER [\"STATEMENT\"]\n"
@@ -121,6 +129,32 @@ bool parseDay(const std::string& text, double& day)
     return true;
 }
 
+// --- the server (erpdb/server) ---
+int initServer(const erpdb_init_options& options, erpdb::server::ServerOptions& server,
+               const std::string& loginPasswordFile)
+{
+    server.force = (options.flags & ERPDB_INIT_FORCE) != 0;
+    if (!loginPasswordFile.empty()) {
+        PasswordSource file;
+        file.file = loginPasswordFile;
+        std::string login;
+        if (!readPassword(file, login))
+            return 2;
+        server.loginPassword = login;
+    }
+    try {
+        const auto times = erpdb::server::initServer(options, server);
+        std::printf("ERP database created on the server in %.1f s (the embedded build of its "
+                    "rows %.1f s)\n",
+                    times.totalSeconds, times.embeddedSeconds);
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "erpdb: %s\n", e.what());
+        return 1;
+    }
+}
+// ---
+
 int init(int argc, char** argv)
 {
     erpdb_init_options options{};
@@ -129,9 +163,17 @@ int init(int argc, char** argv)
     std::string dir;
     PasswordSource source;
     std::vector<std::string> users;
+    // --- the server (erpdb/server) ---
+    erpdb::server::ServerOptions server;
+    std::string loginPasswordFile;
+    // ---
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--demo") {
+        if (arg == "--server" && i + 1 < argc) {
+            server.conninfo = argv[++i];
+        } else if (arg == "--login-password-file" && i + 1 < argc) {
+            loginPasswordFile = argv[++i];
+        } else if (arg == "--demo") {
             options.content = ERPDB_CONTENT_DEMO;
         } else if (arg == "--scale" && i + 1 < argc) {
             options.content = ERPDB_CONTENT_SCALE;
@@ -169,7 +211,7 @@ int init(int argc, char** argv)
             return 2;
         }
     }
-    if (dir.empty()) {
+    if (dir.empty() == server.conninfo.empty()) {
         usage();
         return 2;
     }
@@ -182,6 +224,8 @@ int init(int argc, char** argv)
         userList.push_back(u.c_str());
     userList.push_back(nullptr);
     options.users = userList.data();
+    if (!server.conninfo.empty())
+        return initServer(options, server, loginPasswordFile);
     if (erpdb_init(dir.c_str(), &options) != 0) {
         std::fprintf(stderr, "erpdb: %s\n", erpdb_errmsg(nullptr));
         return 1;
@@ -194,9 +238,12 @@ int passwd(int argc, char** argv)
 {
     std::string dir, role = "KORTA_USER";
     PasswordSource source;
+    std::string server; // --- the server (erpdb/server) ---
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--role" && i + 1 < argc)
+        if (arg == "--server" && i + 1 < argc)
+            server = argv[++i];
+        else if (arg == "--role" && i + 1 < argc)
             role = argv[++i];
         else if (arg == "--role-password-file" && i + 1 < argc)
             source.file = argv[++i];
@@ -209,13 +256,25 @@ int passwd(int argc, char** argv)
             return 2;
         }
     }
-    if (dir.empty()) {
+    if (dir.empty() == server.empty()) {
         usage();
         return 2;
     }
     std::string password;
     if (!readPassword(source, password))
         return 2;
+    // --- the server (erpdb/server) ---
+    if (!server.empty()) {
+        try {
+            erpdb::server::setServerRolePassword(server, role, password);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "erpdb: %s\n", e.what());
+            return 1;
+        }
+        std::printf("password of role %s replaced on the server\n", role.c_str());
+        return 0;
+    }
+    // ---
     if (erpdb_set_role_password(dir.c_str(), role.c_str(), password.c_str()) != 0) {
         std::fprintf(stderr, "erpdb: %s\n", erpdb_errmsg(nullptr));
         return 1;

@@ -8,6 +8,8 @@
 // -D COLUMN shows a computed column (which carries no declared type) as a date.
 // --translate prints the SQLite text instead of running the statement.
 
+#include "ResultTable.h"
+#include "ServerSession.h"
 #include "SqlScript.h"
 
 #include "db/DatabaseError.h"
@@ -37,17 +39,21 @@ struct Options
     bool translate = false;
     bool csv = false;
     std::string statement;
+    std::string server;                          // --server: a libpq connection string
+    std::vector<erpsql::ServerBind> serverBinds; // the -p values as given, for the server
 };
 
 const char* kUsage =
-    "usage: erpsql --db DIR --user USER [--settings FILE]\n"
+    "usage: erpsql {--db DIR | --server CONNINFO} --user USER [--settings FILE]\n"
     "              [-p NAME=VALUE | -p NAME:n=NUMBER | -p NAME:d=DATE]...\n"
     "              [-D COLUMN]... [--translate] [--csv] [STATEMENT]\n"
     "Runs Oracle-dialect statements on an ERP database; without STATEMENT reads them from\n"
     "standard input (';' at the end of a line or a line with '/' ends one).\n"
     "The session writes only with role KORTA_USER, enabled with the installation's password:\n"
     "ERPDB_ROLE_PASSWORD of the --settings file, or of the environment; without either it\n"
-    "only reads.\n";
+    "only reads.\n"
+    "--server runs the statements on a PostgreSQL server (a libpq connection string) as the\n"
+    "server's SQL, for now untranslated.\n";
 
 std::pair<std::string, db::Variant> parseBind(const std::string& spec)
 {
@@ -81,13 +87,24 @@ Options parseArguments(int argc, char** argv)
         };
         if (arg == "--db")
             options.dir = next();
+        else if (arg == "--server")
+            options.server = next();
         else if (arg == "--user")
             options.user = next();
         else if (arg == "--settings")
             options.settings = next();
-        else if (arg == "-p")
-            options.binds.push_back(parseBind(next()));
-        else if (arg == "-D")
+        else if (arg == "-p") {
+            const std::string spec = next();
+            options.binds.push_back(parseBind(spec));
+            const auto eq = spec.find('=');
+            std::string name = spec.substr(0, eq);
+            char kind = 't';
+            if (name.size() > 2 && name[name.size() - 2] == ':') {
+                kind = name.back() == 'd' ? 'd' : 'n';
+                name.resize(name.size() - 2);
+            }
+            options.serverBinds.push_back({name, kind, spec.substr(eq + 1)});
+        } else if (arg == "-D")
             options.dateColumns.push_back(next());
         else if (arg == "--translate")
             options.translate = true;
@@ -103,22 +120,11 @@ Options parseArguments(int argc, char** argv)
         else
             throw std::invalid_argument("give one statement, or none to read standard input");
     }
-    if (options.dir.empty() || options.user.empty())
-        throw std::invalid_argument("--db and --user are required");
+    if (options.dir.empty() == options.server.empty() || options.user.empty())
+        throw std::invalid_argument("--db or --server, and --user, are required");
+    if (!options.server.empty() && options.translate)
+        throw std::invalid_argument("--translate shows the embedded database's text only");
     return options;
-}
-
-std::string csvField(const std::string& text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    return out + '"';
 }
 
 std::string shown(const db::Variant& value, bool asDate)
@@ -162,39 +168,7 @@ void run(db::sqlite::SqliteConnection& connection, const Options& options, const
     std::vector<std::string> header;
     for (int i = 0; i < columns; ++i)
         header.push_back(statement->column(i).name);
-
-    if (options.csv) {
-        for (int i = 0; i < columns; ++i)
-            std::cout << (i ? "," : "") << csvField(header[static_cast<std::size_t>(i)]);
-        std::cout << "\n";
-        for (const auto& row : rows) {
-            for (int i = 0; i < columns; ++i)
-                std::cout << (i ? "," : "") << csvField(row[static_cast<std::size_t>(i)]);
-            std::cout << "\n";
-        }
-        return;
-    }
-    std::vector<std::size_t> width(header.size());
-    for (std::size_t i = 0; i < header.size(); ++i) {
-        width[i] = header[i].size();
-        for (const auto& row : rows)
-            width[i] = std::max(width[i], row[i].size());
-    }
-    auto printRow = [&](const std::vector<std::string>& row) {
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            std::cout << (i ? " | " : "") << row[i];
-            if (i + 1 < row.size())
-                std::cout << std::string(width[i] - row[i].size(), ' ');
-        }
-        std::cout << "\n";
-    };
-    printRow(header);
-    for (std::size_t i = 0; i < header.size(); ++i)
-        std::cout << (i ? "-+-" : "") << std::string(width[i], '-');
-    std::cout << "\n";
-    for (const auto& row : rows)
-        printRow(row);
-    std::cout << "(" << rows.size() << " row" << (rows.size() == 1 ? "" : "s") << ")\n";
+    erpsql::printRows(std::cout, header, rows, options.csv);
 }
 
 } // namespace
@@ -207,6 +181,26 @@ int main(int argc, char** argv)
     } catch (const std::exception& e) {
         std::cerr << "erpsql: " << e.what() << "\n" << kUsage;
         return 2;
+    }
+
+    if (!options.server.empty()) {
+        std::vector<std::string> statements;
+        if (!options.statement.empty()) {
+            // Every user of the machine can read a command line.
+            if (erpsql::isSetRole(options.statement)) {
+                std::cerr << "erpsql: a SET ROLE holds a password, which does not belong on the "
+                             "command line; give it on standard input\n";
+                return 2;
+            }
+            statements.push_back(options.statement);
+        } else {
+            const std::string script((std::istreambuf_iterator<char>(std::cin)),
+                                     std::istreambuf_iterator<char>());
+            statements = erpsql::splitScript(script);
+        }
+        const bool enableRole = !options.settings.empty() || std::getenv("ERPDB_ROLE_PASSWORD");
+        return erpsql::runOnServer(options.server, options.user, options.settings, enableRole,
+                                   options.serverBinds, options.csv, statements);
     }
 
     erpdb_session* session = nullptr;

@@ -1,0 +1,18 @@
+# Writes OUTPUT, a C++ source that holds each file of INPUTS (a ;-list) as a raw string, found
+# by file name through erpdb::server::pgSql().
+set(content "// Generated from erpdb/server/pg at build time; do not edit.\n")
+string(APPEND content "#include \"PgSql.h\"\n\nnamespace erpdb::server {\nnamespace {\n")
+string(APPEND content "struct File {\n    const char* name;\n    const char* text;\n};\nconst File kFiles[] = {\n")
+foreach(input IN LISTS INPUTS)
+  get_filename_component(name "${input}" NAME)
+  file(READ "${input}" text)
+  string(FIND "${text}" ")erpdb_pg\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "${input} contains the raw string delimiter")
+  endif()
+  string(APPEND content "    {\"${name}\", R\"erpdb_pg(${text})erpdb_pg\"},\n")
+endforeach()
+string(APPEND content "};\n} // namespace\n\n")
+string(APPEND content "const char* pgSql(std::string_view name)\n{\n    for (const auto& f : kFiles)\n        if (name == f.name)\n            return f.text;\n    return nullptr;\n}\n\n} // namespace erpdb::server\n")
+file(WRITE "${OUTPUT}.tmp" "${content}")
+file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
