@@ -441,7 +441,7 @@ void initDatabase(const InitSpec& spec)
             if (spec.content == InitSpec::Content::Scale)
                 loadScale(*session, spec.scaleRequests);
             Statement mark = session->prepare(
-                "INSERT INTO main.ERPDB_INFO (CHAVE, VALOR) VALUES ('FORMATO', '1'), "
+                "INSERT INTO main.ERPDB_INFO (CHAVE, VALOR) VALUES ('FORMATO', '2'), "
                 "('CRIADO_EM', to_char(ora_sysdate(), 'DD/MM/YYYY HH24:MI:SS')), ('CONTEUDO', ?1)");
             mark.bind(1, spec.content == InitSpec::Content::Demo    ? "DEMO"
                          : spec.content == InitSpec::Content::Scale ? "SCALE"
