@@ -91,6 +91,13 @@ TEST(ErpsqlRole, RefusesARolePasswordOnTheCommandLineAndTakesItOnStandardInput)
              erpsql("\"/* x */ set  role KORTA_USER identified\nby " + password + "\""),
              erpdbSql(at + "\"SELECT ora_set_role('KORTA_USER', '" + password + "')\""),
              erpdbSql(at + "\"SELECT 1; SELECT  ORA_SET_ROLE ('KORTA_USER', '" + password + "')\""),
+             // After a statement that cannot be prepared before an earlier one ran.
+             erpdbSql(at + "\"CREATE TEMP TABLE p (x); INSERT INTO p VALUES ('" + password +
+                      "'); SELECT ora_set_role('KORTA_USER', x) FROM p; "
+                      "UPDATE korta_mat.MATERIAL SET NOME = NOME\""),
+             erpdbSql(at + "\"CREATE TEMP TABLE p (x); SELECT [Ora_Set_Role]('KORTA_USER', x) "
+                           "FROM p\""),
+             erpsql("\"SELECT ora_set_role('KORTA_USER', '" + password + "') FROM dual\""),
          }) {
         EXPECT_EQ(refused.status, 2) << refused.out;
         EXPECT_NE(refused.out.find("standard input"), std::string::npos) << refused.out;
@@ -103,6 +110,22 @@ TEST(ErpsqlRole, RefusesARolePasswordOnTheCommandLineAndTakesItOnStandardInput)
     accepted = erpdbSql(at, "SELECT ora_set_role('KORTA_USER', '" + password +
                                 "'); UPDATE korta_mat.MATERIAL SET NOME = NOME;");
     EXPECT_EQ(accepted.status, 0) << accepted.out;
+}
+
+// The engine reads a statement only up to a NUL byte and reports success for that part: a
+// DELETE whose WHERE came after one deleted every row.
+TEST(ErpsqlRole, AStatementHoldingANulByteIsRefusedWhole)
+{
+    const std::string at = "'" + demo().dir() + "' DEMO ";
+    const std::string nul(1, '\0');
+    const CommandRun erpdb = erpdbSql(at, "CREATE TEMP TABLE t (x); INSERT INTO t VALUES (1), (2);"
+                                          " DELETE FROM t " + nul + " WHERE x = 1;"
+                                          " SELECT count(*) FROM t;");
+    EXPECT_EQ(erpdb.status, 1) << erpdb.out;
+    EXPECT_NE(erpdb.out.find("ORA-00911: invalid character"), std::string::npos) << erpdb.out;
+    const CommandRun oracle = erpsql("", "SELECT 1 FROM dual " + nul + " WHERE 1 = 0;\n");
+    EXPECT_EQ(oracle.status, 1) << oracle.out;
+    EXPECT_NE(oracle.out.find("ORA-00911: invalid character"), std::string::npos) << oracle.out;
 }
 
 } // namespace
