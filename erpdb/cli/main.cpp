@@ -102,6 +102,10 @@ const char* errorText(sqlite3* db)
 {
     if ((sqlite3_extended_errcode(db) & 0xff) == SQLITE_AUTH)
         return "ORA-01031: insufficient privileges";
+    // This command interrupts nothing; the session stops a BEGIN IMMEDIATE or EXCLUSIVE of a
+    // session without the role that way, before it takes its lock.
+    if ((sqlite3_extended_errcode(db) & 0xff) == SQLITE_INTERRUPT)
+        return "ORA-01031: insufficient privileges (no write lock without the role)";
     return sqlite3_errmsg(db);
 }
 

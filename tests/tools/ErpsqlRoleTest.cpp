@@ -80,6 +80,13 @@ TEST(ErpsqlRole, WritesOnlyWithTheRoleFromTheInstallationsSettings)
             << c.withoutRole.out;
         EXPECT_EQ(c.withRole.status, 0) << c.withRole.out;
     }
+    // Nor a write lock, which would hold every other session's writes.
+    for (const char* begin : {"BEGIN EXCLUSIVE", "BEGIN IMMEDIATE"}) {
+        const CommandRun lock = erpdbSql(at + "\"" + begin + "; SELECT 1\"");
+        EXPECT_EQ(lock.status, 1) << lock.out;
+        EXPECT_NE(lock.out.find("ORA-01031: insufficient privileges"), std::string::npos)
+            << lock.out;
+    }
 }
 
 TEST(ErpsqlRole, RefusesARolePasswordOnTheCommandLineAndTakesItOnStandardInput)
