@@ -83,13 +83,13 @@ int bestIndex(sqlite3_vtab*, sqlite3_index_info* info)
     return SQLITE_OK;
 }
 
-int open(sqlite3_vtab*, sqlite3_vtab_cursor** out)
+int openCursor(sqlite3_vtab*, sqlite3_vtab_cursor** out)
 {
     *out = &(new Cursor)->base;
     return SQLITE_OK;
 }
 
-int close(sqlite3_vtab_cursor* cursor)
+int closeCursor(sqlite3_vtab_cursor* cursor)
 {
     delete reinterpret_cast<Cursor*>(cursor);
     return SQLITE_OK;
@@ -157,8 +157,8 @@ sqlite3_module makeModule()
     m.xBestIndex = bestIndex;
     m.xDisconnect = disconnect;
     m.xDestroy = disconnect;
-    m.xOpen = open;
-    m.xClose = close;
+    m.xOpen = openCursor;
+    m.xClose = closeCursor;
     m.xFilter = filter;
     m.xNext = next;
     m.xEof = eof;
