@@ -119,6 +119,37 @@ TEST(ErpsqlRole, RefusesARolePasswordOnTheCommandLineAndTakesItOnStandardInput)
     EXPECT_EQ(accepted.status, 0) << accepted.out;
 }
 
+// A common table expression named like the private view once read every session's rows, the
+// other session's parameters with their values included; through either command, no more.
+TEST(ErpsqlRole, NoCommandReadsAnotherSessionsPrivateRows)
+{
+    erpdb_session* owner = nullptr;
+    ASSERT_EQ(erpdb_open(demo().dir().c_str(), "COMPRAS", &owner), 0) << erpdb_errmsg(nullptr);
+    ASSERT_EQ(erpdb_set_role(owner, "KORTA_USER", demo().rolePassword().c_str()), 0)
+        << erpdb_errmsg(owner);
+    ASSERT_EQ(erpdb_exec(owner, "INSERT INTO korta.KORTA_SESSION (NAME, C_VALUE) "
+                                "VALUES ('*BDE*PASSWORD', 'segredo-de-compras')"),
+              0)
+        << erpdb_errmsg(owner);
+    const std::string at = "'" + demo().dir() + "' DEMO ";
+    for (const CommandRun& attempt : {
+             erpsql("\"WITH korta_session AS (SELECT c_value FROM korta.korta_session_gtt) "
+                    "SELECT * FROM korta_session\""),
+             erpsql("", "WITH TR_KORTA_SESSION_DEL AS (SELECT c_value FROM "
+                        "korta.korta_session_gtt) SELECT * FROM TR_KORTA_SESSION_DEL;\n"),
+             erpdbSql(at + "\"WITH KORTA_SESSION AS (SELECT C_VALUE FROM "
+                           "korta.KORTA_SESSION_GTT) SELECT * FROM KORTA_SESSION\""),
+             erpdbSql(at, "CREATE TEMP VIEW v AS WITH KORTA_SESSION AS (SELECT C_VALUE FROM "
+                          "korta.KORTA_SESSION_GTT) SELECT * FROM KORTA_SESSION; SELECT * FROM v;"),
+         }) {
+        EXPECT_EQ(attempt.status, 1) << attempt.out;
+        EXPECT_NE(attempt.out.find("ORA-01031: insufficient privileges"), std::string::npos)
+            << attempt.out;
+        EXPECT_EQ(attempt.out.find("segredo-de-compras"), std::string::npos) << attempt.out;
+    }
+    erpdb_close(owner);
+}
+
 // The engine reads a statement only up to a NUL byte and reports success for that part: a
 // DELETE whose WHERE came after one deleted every row.
 TEST(ErpsqlRole, AStatementHoldingANulByteIsRefusedWhole)
