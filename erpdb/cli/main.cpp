@@ -375,8 +375,8 @@ int sql(int argc, char** argv)
         if (!stmt)
             continue;
         // Read again from each program as it comes to run, after what it depends on ran.
-        if (onCommandLine && callsSetRole(db, sqlite3_sql(stmt), sqlite3_sql(stmt) +
-                                                                  std::strlen(sqlite3_sql(stmt)))) {
+        if (onCommandLine && callsSetRole(db, sqlite3_sql(stmt),
+                                          sqlite3_sql(stmt) + std::strlen(sqlite3_sql(stmt)))) {
             sqlite3_finalize(stmt);
             std::fputs("erpdb: ora_set_role takes a password, which does not belong on the "
                        "command line; give the statement on standard input\n",

@@ -406,13 +406,17 @@ void initDatabase(const InitSpec& spec)
         existingAncestor = existingAncestor.parent_path();
     }
     const fs::path base = fs::canonical(existingAncestor);
-    const fs::path resolvedParent = base / target.parent_path().lexically_relative(existingAncestor);
+    const fs::path resolvedParent =
+        base / target.parent_path().lexically_relative(existingAncestor);
     const std::string dir = (resolvedParent / target.filename()).lexically_normal().string();
 
-    struct stat folder{};
+    struct stat folder
+    {
+    };
     const bool folderExists = ::lstat(dir.c_str(), &folder) == 0;
     if (folderExists && S_ISLNK(folder.st_mode))
-        throw std::runtime_error("\"" + spec.dir + "\" is a symbolic link; give the folder it "
+        throw std::runtime_error("\"" + spec.dir +
+                                 "\" is a symbolic link; give the folder it "
                                  "points to");
     if (folderExists && !S_ISDIR(folder.st_mode))
         throw std::runtime_error("\"" + spec.dir + "\" exists and is not a directory");

@@ -174,8 +174,8 @@ const sqlite3_module kModule = makeModule();
 PrivateTable& tableOf(Args& a)
 {
     const std::string view = text::asciiUpper(a.text(0).value_or(""));
-    auto* tables = static_cast<std::vector<std::unique_ptr<PrivateTable>>*>(
-        a.session().privateTables.get());
+    auto* tables =
+        static_cast<std::vector<std::unique_ptr<PrivateTable>>*>(a.session().privateTables.get());
     for (auto& t : *tables)
         if (t->view == view)
             return *t;
@@ -249,11 +249,12 @@ void privateUpdate(Args& a)
     checkWrite(t, a, 1 + n);
     std::string set;
     for (int i = 0; i < n; ++i)
-        set += std::string(i ? ", " : "") + quoteIdentifier(t.columns[static_cast<std::size_t>(i)]) +
-               " = ?" + std::to_string(2 + n + i);
+        set += std::string(i ? ", " : "") +
+               quoteIdentifier(t.columns[static_cast<std::size_t>(i)]) + " = ?" +
+               std::to_string(2 + n + i);
     Session::Internal internal(*t.session);
-    Statement st = t.session->prepare("UPDATE " + t.qualifiedBase() + " SET " + set +
-                                      matchingRow(t, 2));
+    Statement st =
+        t.session->prepare("UPDATE " + t.qualifiedBase() + " SET " + set + matchingRow(t, 2));
     st.bind(1, t.session->sessionId());
     for (int i = 0; i < 2 * n; ++i)
         st.bind(i + 2, a.raw(i + 1));
@@ -290,8 +291,7 @@ void registerPrivateTables(Session& s)
         const std::string module = "erpdb_private_" + text::lower(view);
         if (sqlite3_create_module_v2(s.db(), module.c_str(), &kModule, t.get(), nullptr) !=
             SQLITE_OK)
-            throw std::runtime_error("cannot register " + module + ": " +
-                                     sqlite3_errmsg(s.db()));
+            throw std::runtime_error("cannot register " + module + ": " + sqlite3_errmsg(s.db()));
         tables->push_back(std::move(t));
     }
     s.privateTables = tables;

@@ -300,7 +300,8 @@ void Session::endSession()
     Internal internal(*this);
     if (!sqlite3_get_autocommit(m_db)) {
         // A statement still stepping would keep the transaction open.
-        for (sqlite3_stmt* st = sqlite3_next_stmt(m_db, nullptr); st; st = sqlite3_next_stmt(m_db, st))
+        for (sqlite3_stmt* st = sqlite3_next_stmt(m_db, nullptr); st;
+             st = sqlite3_next_stmt(m_db, st))
             sqlite3_reset(st);
         run("ROLLBACK");
     }

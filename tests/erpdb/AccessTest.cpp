@@ -185,7 +185,8 @@ TEST_F(ErpdbAccess, NoNameAStatementChoosesReadsAnotherSessionsPrivateRows)
          "SELECT * FROM TRG_KORTA_SESSION_GTT_TIPO_I"},
         {"cte_named_as_the_other_view", "",
          "WITH INCONSISTENCIA_CONTABILIZACAO AS (SELECT DESCRICAO_ERRO FROM "
-         "korta_fis.INCONSISTENCIA_CONTABILIZACAO_GTT) SELECT * FROM INCONSISTENCIA_CONTABILIZACAO"},
+         "korta_fis.INCONSISTENCIA_CONTABILIZACAO_GTT) SELECT * FROM "
+         "INCONSISTENCIA_CONTABILIZACAO"},
         {"cte_in_a_subquery", "",
          "SELECT (SELECT group_concat(C_VALUE) FROM (WITH KORTA_SESSION AS (SELECT C_VALUE FROM "
          "korta.KORTA_SESSION_GTT) SELECT * FROM KORTA_SESSION))"},
@@ -268,9 +269,9 @@ TEST_F(ErpdbAccess, ClosingASessionRunsNoTemporaryTriggerWithTheDatabasesOwnRigh
     EXPECT_EQ(onFile(dir(), "SELECT count(*) FROM PARAMETRO_NLS", "korta.db"), nls);
     EXPECT_EQ(onFile(dir(), "SELECT count(*) FROM KORTA_SESSION_GTT", "korta.db"),
               std::vector<std::string>{"0"});
-    EXPECT_EQ(onFile(dir(), "SELECT count(*) FROM INCONSISTENCIA_CONTABILIZACAO_GTT",
-                     "korta_fis.db"),
-              std::vector<std::string>{"0"});
+    EXPECT_EQ(
+        onFile(dir(), "SELECT count(*) FROM INCONSISTENCIA_CONTABILIZACAO_GTT", "korta_fis.db"),
+        std::vector<std::string>{"0"});
     expectRoleIntact();
 }
 
@@ -317,9 +318,9 @@ TEST_F(ErpdbAccess, PrivateRowsDoNotOutliveTheirSession)
         sqlite3_finalize(reading);
         EXPECT_EQ(onFile(dir(), "SELECT count(*) FROM KORTA_SESSION_GTT", "korta.db"),
                   std::vector<std::string>{"0"});
-        EXPECT_EQ(onFile(dir(), "SELECT count(*) FROM INCONSISTENCIA_CONTABILIZACAO_GTT",
-                         "korta_fis.db"),
-                  std::vector<std::string>{"0"});
+        EXPECT_EQ(
+            onFile(dir(), "SELECT count(*) FROM INCONSISTENCIA_CONTABILIZACAO_GTT", "korta_fis.db"),
+            std::vector<std::string>{"0"});
     }
 }
 

@@ -157,8 +157,10 @@ TEST(ErpsqlRole, AStatementHoldingANulByteIsRefusedWhole)
     const std::string at = "'" + demo().dir() + "' DEMO ";
     const std::string nul(1, '\0');
     const CommandRun erpdb = erpdbSql(at, "CREATE TEMP TABLE t (x); INSERT INTO t VALUES (1), (2);"
-                                          " DELETE FROM t " + nul + " WHERE x = 1;"
-                                          " SELECT count(*) FROM t;");
+                                          " DELETE FROM t " +
+                                              nul +
+                                              " WHERE x = 1;"
+                                              " SELECT count(*) FROM t;");
     EXPECT_EQ(erpdb.status, 1) << erpdb.out;
     EXPECT_NE(erpdb.out.find("ORA-00911: invalid character"), std::string::npos) << erpdb.out;
     const CommandRun oracle = erpsql("", "SELECT 1 FROM dual " + nul + " WHERE 1 = 0;\n");

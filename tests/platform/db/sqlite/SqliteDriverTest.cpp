@@ -353,9 +353,10 @@ TEST_F(SqliteDriverTest, AStatementTheConnectionsAuthorizerRefusesFailsWithOracl
 // it: "DELETE FROM lote \0 WHERE id = 1" deleted every row.
 TEST_F(SqliteDriverTest, AStatementHoldingANulByteIsRefusedWhole)
 {
-    for (const std::string& sql : {std::string("delete from lote ") + '\0' + " where id = 1",
-                                   std::string("delete from lote where id = 1") + '\0',
-                                   std::string("select 1 from dual") + '\0' + "; delete from lote"}) {
+    for (const std::string& sql :
+         {std::string("delete from lote ") + '\0' + " where id = 1",
+          std::string("delete from lote where id = 1") + '\0',
+          std::string("select 1 from dual") + '\0' + "; delete from lote"}) {
         try {
             connection->execute(sql);
             ADD_FAILURE() << "expected a refusal";

@@ -62,13 +62,11 @@ class HostileStatementsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        db.exec("CREATE TABLE t (id INTEGER, d REAL); INSERT INTO t VALUES (1, 45351), (2, 45352);");
+        db.exec(
+            "CREATE TABLE t (id INTEGER, d REAL); INSERT INTO t VALUES (1, 45351), (2, 45352);");
     }
 
-    std::int64_t rowsOfT()
-    {
-        return std::stoll(*db.query("SELECT count(*) FROM t").at(0).at(0));
-    }
+    std::int64_t rowsOfT() { return std::stoll(*db.query("SELECT count(*) FROM t").at(0).at(0)); }
 
     TestConnection db;
 };
@@ -97,8 +95,8 @@ TEST_F(HostileStatementsTest, RefusedWithAMessage)
          "SELECT " + repeat("CASE WHEN 1 = 1 THEN ", 10000) + "1" + repeat(" END", 10000) +
              " FROM dual",
          deep.c_str()},
-        {"nvl_10000_deep", "SELECT " + repeat("NVL(", 10000) + "1" + repeat(", 2)", 10000) +
-                               " FROM dual",
+        {"nvl_10000_deep",
+         "SELECT " + repeat("NVL(", 10000) + "1" + repeat(", 2)", 10000) + " FROM dual",
          deep.c_str()},
         {"subqueries_1000_deep",
          "SELECT " + repeat("(SELECT ", 1000) + "1" + repeat(" FROM dual)", 1000) + " FROM dual",
@@ -175,11 +173,14 @@ TEST_F(HostileStatementsTest, LongFlatStatementsEndWithAnAnswerOrAMessage)
 TEST_F(HostileStatementsTest, RandomStatementsFromTheTranslatorsPieces)
 {
     const char* const pieces[] = {
-        "SELECT ", "FROM ", "dual ", "t ", "WHERE ", "(", ")", "(+)", "SYSDATE ", "+ ", "- ",
-        "* ", "/ ", "|| ", "1 ", "1e15 ", "'x' ", "'' ", "NVL(", "DECODE(", ", ", "CASE ",
-        "WHEN ", "THEN ", "ELSE ", "END ", "id ", "d ", "t.id ", "= ", "AND ", "OR ", ":1 ",
-        "TO_CHAR(", "TRUNC(", "EXTRACT(YEAR FROM ", "BEGIN ", "NULL; ", "; ", "/* c */ ",
-        "-- c\n", "\"q\" ", "UNION ", "ORDER BY ", "GROUP BY ", "ROWNUM ", "<NUL>",
+        "SELECT ", "FROM ",     "dual ",     "t ",       "WHERE ", "(",
+        ")",       "(+)",       "SYSDATE ",  "+ ",       "- ",     "* ",
+        "/ ",      "|| ",       "1 ",        "1e15 ",    "'x' ",   "'' ",
+        "NVL(",    "DECODE(",   ", ",        "CASE ",    "WHEN ",  "THEN ",
+        "ELSE ",   "END ",      "id ",       "d ",       "t.id ",  "= ",
+        "AND ",    "OR ",       ":1 ",       "TO_CHAR(", "TRUNC(", "EXTRACT(YEAR FROM ",
+        "BEGIN ",  "NULL; ",    "; ",        "/* c */ ", "-- c\n", "\"q\" ",
+        "UNION ",  "ORDER BY ", "GROUP BY ", "ROWNUM ",  "<NUL>",
     };
     std::mt19937 random(28);
     std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
@@ -190,7 +191,8 @@ TEST_F(HostileStatementsTest, RandomStatementsFromTheTranslatorsPieces)
         const int count = length(random);
         for (int k = 0; k < count; ++k) {
             const std::size_t p = pick(random);
-            sql += std::string(pieces[p]) == "<NUL>" ? std::string(1, '\0') : std::string(pieces[p]);
+            sql +=
+                std::string(pieces[p]) == "<NUL>" ? std::string(1, '\0') : std::string(pieces[p]);
         }
         const Outcome out = attempt(db, sql);
         if (!out.failed)
