@@ -22,6 +22,7 @@
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -109,6 +110,10 @@ const char* errorText(sqlite3* db)
 {
     if ((sqlite3_extended_errcode(db) & 0xff) == SQLITE_AUTH)
         return "ORA-01031: insufficient privileges";
+    // This command interrupts nothing; the session stops a BEGIN IMMEDIATE or EXCLUSIVE of a
+    // session without the role that way, before it takes its lock.
+    if ((sqlite3_extended_errcode(db) & 0xff) == SQLITE_INTERRUPT)
+        return "ORA-01031: insufficient privileges (no write lock without the role)";
     return sqlite3_errmsg(db);
 }
 
@@ -333,12 +338,26 @@ int check(int argc, char** argv)
     return rc;
 }
 
-// Whether a prepared statement calls ora_set_role, read from its program, not its text.
+// Whether a statement list names ora_set_role anywhere. The engine matches function names
+// without regard to ASCII case and a name is one token, quoted or not, so no call escapes
+// this; a statement that cannot be prepared yet (it reads a table an earlier one creates) is
+// read like any other. A mention in a comment or a text is refused too.
+bool namesSetRole(std::string_view script)
+{
+    static constexpr std::string_view name = "ora_set_role";
+    for (std::size_t i = 0; i + name.size() <= script.size(); ++i)
+        if (sqlite3_strnicmp(script.data() + i, name.data(), static_cast<int>(name.size())) == 0)
+            return true;
+    return false;
+}
+
+// Whether a prepared statement calls ora_set_role, read from its program.
 bool callsSetRole(sqlite3* db, const char* text, const char* end)
 {
     sqlite3_stmt* explain = nullptr;
     const std::string sql = "EXPLAIN " + std::string(text, end);
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &explain, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &explain, nullptr) !=
+        SQLITE_OK)
         return true; // not known to be harmless
     bool found = false;
     while (!found && sqlite3_step(explain) == SQLITE_ROW) {
@@ -387,25 +406,22 @@ int sql(int argc, char** argv)
         erpdb_close(session);
         return 1;
     }
-    auto* db = static_cast<sqlite3*>(erpdb_native(session));
-    if (onCommandLine) {
-        // Every user of the machine can read a command line.
-        for (const char* tail = script.c_str(); tail && *tail;) {
-            sqlite3_stmt* stmt = nullptr;
-            const char* start = tail;
-            if (sqlite3_prepare_v2(db, start, -1, &stmt, &tail) != SQLITE_OK)
-                break; // reported when it runs
-            const bool setsRole = stmt && callsSetRole(db, start, tail);
-            sqlite3_finalize(stmt);
-            if (setsRole) {
-                std::fputs("erpdb: ora_set_role takes a password, which does not belong on the "
-                           "command line; give the statement on standard input\n",
-                           stderr);
-                erpdb_close(session);
-                return 2;
-            }
-        }
+    // The engine reads a statement only up to a NUL byte, and a C string ends there: what ran
+    // would not be what was given.
+    if (script.find('\0') != std::string::npos) {
+        std::fputs("erpdb: ORA-00911: invalid character (a NUL byte in the statements)\n", stderr);
+        erpdb_close(session);
+        return 1;
     }
+    // Every user of the machine can read a command line.
+    if (onCommandLine && namesSetRole(script)) {
+        std::fputs("erpdb: ora_set_role takes a password, which does not belong on the "
+                   "command line; give the statement on standard input\n",
+                   stderr);
+        erpdb_close(session);
+        return 2;
+    }
+    auto* db = static_cast<sqlite3*>(erpdb_native(session));
     const char* tail = script.c_str();
     int rc = 0;
     while (tail && *tail) {
@@ -417,6 +433,16 @@ int sql(int argc, char** argv)
         }
         if (!stmt)
             continue;
+        // Read again from each program as it comes to run, after what it depends on ran.
+        if (onCommandLine && callsSetRole(db, sqlite3_sql(stmt),
+                                          sqlite3_sql(stmt) + std::strlen(sqlite3_sql(stmt)))) {
+            sqlite3_finalize(stmt);
+            std::fputs("erpdb: ora_set_role takes a password, which does not belong on the "
+                       "command line; give the statement on standard input\n",
+                       stderr);
+            rc = 2;
+            break;
+        }
         const int columns = sqlite3_column_count(stmt);
         for (int c = 0; c < columns; ++c)
             std::printf("%s%s", c ? "|" : "", sqlite3_column_name(stmt, c));

@@ -41,7 +41,9 @@ CREATE TABLE PERMISSAO_USUARIO (
 );
 
 -- Session parameters. Rows belong to the session that wrote them, as in a global temporary
--- table: the view shows and changes only the rows of the current session.
+-- table. No SQL reaches the base table: the view reads the session's own rows through the
+-- session's table function, and its triggers hand changes to the session's code, which keeps
+-- to the session's rows.
 CREATE TABLE KORTA_SESSION_GTT (
   SESSION_ID NUMBER(20) NOT NULL,
   NAME VARCHAR2(64),
@@ -51,41 +53,24 @@ CREATE TABLE KORTA_SESSION_GTT (
 CREATE INDEX IX_KORTA_SESSION_GTT ON KORTA_SESSION_GTT (SESSION_ID, NAME);
 
 CREATE VIEW KORTA_SESSION AS
-SELECT NAME, C_VALUE, N_VALUE
-  FROM KORTA_SESSION_GTT
- WHERE SESSION_ID = userenv('SESSIONID');
+SELECT NAME, C_VALUE, N_VALUE FROM erpdb_private_korta_session;
 
 CREATE TRIGGER TR_KORTA_SESSION_INS INSTEAD OF INSERT ON KORTA_SESSION
 BEGIN
-  -- The library joins its parameters one a line: a line break would add parameters.
-  SELECT RAISE(ABORT, 'ORA-20000: a session parameter may not hold a line break')
-   WHERE NEW.NAME LIKE '*BDE*%'
-     AND (instr(NEW.NAME, char(10)) OR instr(NEW.NAME, char(13))
-          OR instr(NEW.C_VALUE, char(10)) OR instr(NEW.C_VALUE, char(13)));
-  INSERT INTO KORTA_SESSION_GTT (SESSION_ID, NAME, C_VALUE, N_VALUE)
-  VALUES (userenv('SESSIONID'), NEW.NAME, NEW.C_VALUE, NEW.N_VALUE);
+  SELECT erpdb_private_insert('KORTA.KORTA_SESSION', NEW.NAME, NEW.C_VALUE, NEW.N_VALUE);
 END;
 
 -- Rows that look alike through the view are alike for every WHERE clause too, so matching
 -- on all visible columns deletes exactly the rows the statement selected.
 CREATE TRIGGER TR_KORTA_SESSION_DEL INSTEAD OF DELETE ON KORTA_SESSION
 BEGIN
-  DELETE FROM KORTA_SESSION_GTT
-   WHERE SESSION_ID = userenv('SESSIONID')
-     AND NAME IS OLD.NAME AND C_VALUE IS OLD.C_VALUE AND N_VALUE IS OLD.N_VALUE;
+  SELECT erpdb_private_delete('KORTA.KORTA_SESSION', OLD.NAME, OLD.C_VALUE, OLD.N_VALUE);
 END;
 
 CREATE TRIGGER TR_KORTA_SESSION_UPD INSTEAD OF UPDATE ON KORTA_SESSION
 BEGIN
-  -- The library joins its parameters one a line: a line break would add parameters.
-  SELECT RAISE(ABORT, 'ORA-20000: a session parameter may not hold a line break')
-   WHERE NEW.NAME LIKE '*BDE*%'
-     AND (instr(NEW.NAME, char(10)) OR instr(NEW.NAME, char(13))
-          OR instr(NEW.C_VALUE, char(10)) OR instr(NEW.C_VALUE, char(13)));
-  UPDATE KORTA_SESSION_GTT
-     SET NAME = NEW.NAME, C_VALUE = NEW.C_VALUE, N_VALUE = NEW.N_VALUE
-   WHERE SESSION_ID = userenv('SESSIONID')
-     AND NAME IS OLD.NAME AND C_VALUE IS OLD.C_VALUE AND N_VALUE IS OLD.N_VALUE;
+  SELECT erpdb_private_update('KORTA.KORTA_SESSION', OLD.NAME, OLD.C_VALUE, OLD.N_VALUE,
+                              NEW.NAME, NEW.C_VALUE, NEW.N_VALUE);
 END;
 
 -- National language parameters that KORTA.SET_NLS_PARAMETERS applies to a session.

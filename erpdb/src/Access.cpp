@@ -3,6 +3,11 @@
 // session and written only with the role KORTA_USER enabled; the dictionary (users, roles,
 // grants, the role's hash) and the private tables' base tables are left to the session's own
 // code; nothing reaches other files or changes how the files are kept.
+//
+// No decision rests on the name of the view, trigger or common table expression the engine
+// reports as the accessor: a statement chooses the names of its CTEs, and the engine reports
+// the innermost one, so any name can be worn. The private tables' views read and write through
+// the session's functions instead (PrivateTables.cpp).
 
 #include "OraError.h"
 #include "Session.h"
@@ -26,13 +31,6 @@ bool isErpSchema(const std::string& db)
         if (text::asciiUpper(schema) == db)
             return true;
     return false;
-}
-
-// Users, roles, grants and the role's hash: never read by SQL.
-bool isSecretDictionary(const std::string& db, const std::string& table)
-{
-    return db == "MAIN" &&
-           (table == "ALL_USERS" || table == "DBA_ROLES" || table == "DBA_ROLE_PRIVS");
 }
 
 // Pragmas that only report, whatever their argument names.
@@ -65,6 +63,35 @@ bool isReadableSetting(const std::string& name)
     return false;
 }
 
+// The private tables' base tables, reached only by the session's own code.
+bool isPrivateBase(const std::string& table)
+{
+    return table == "KORTA_SESSION_GTT" || table == "INCONSISTENCIA_CONTABILIZACAO_GTT";
+}
+
+// Tables the session's own code writes: a temporary trigger on one would run inside that code.
+// Compared by name in any schema: a temporary table of the same name loses nothing by it.
+bool isWrittenByTheSession(const std::string& table)
+{
+    return isPrivateBase(table) || table == "ALL_USERS" || table == "DBA_ROLES" ||
+           table == "DBA_ROLE_PRIVS" || table == "ERPDB_INFO";
+}
+
+// The engine's extras that reach below the tables: dbstat reports the pages and sizes of every
+// table, the dictionary's included; sqlite_stmt lists the connection's statements, the
+// session's own among them.
+bool isEngineInternals(const std::string& table)
+{
+    return table == "DBSTAT" || table == "SQLITE_STMT";
+}
+
+// fts3_tokenizer() hands out the address of a tokenizer and, given two arguments, replaces
+// one with any pointer; load_extension loads code.
+bool isRefusedFunction(const std::string& name)
+{
+    return name == "LOAD_EXTENSION" || name == "FTS3_TOKENIZER";
+}
+
 } // namespace
 
 void Session::setEnabledRoles(std::set<std::string> roles)
@@ -90,24 +117,17 @@ int Session::decide(int action, const char* a, const char* b, const char* dbName
                     const char* accessor)
 {
     const std::string by = upper(accessor);
+    // A temporary trigger or view of the session stays under the rules even inside the
+    // session's own code; with no temporary trigger on the tables that code writes (refused
+    // below) none fires there.
     const bool fromTemporary = !by.empty() && m_temporaryObjects.count(by) > 0;
     if (m_internal > 0 && !fromTemporary)
         return SQLITE_OK;
 
     const std::string db = upper(dbName);
-    auto privateTable = [&](const std::string& table) {
-        return m_privateAccessors.find(db + "." + table);
-    };
-    // A private table's base table, reached other than through its view: refused.
-    auto reachesPrivate = [&](const std::string& table) {
-        const auto it = privateTable(table);
-        return it != m_privateAccessors.end() && (fromTemporary || !it->second.count(by));
-    };
-    auto isAccessorName = [&](const std::string& name) {
-        for (const auto& [table, names] : m_privateAccessors)
-            if (names.count(name))
-                return true;
-        return false;
+    auto isSecretDictionary = [&](const std::string& table) {
+        return db == "MAIN" &&
+               (table == "ALL_USERS" || table == "DBA_ROLES" || table == "DBA_ROLE_PRIVS");
     };
 
     switch (action) {
@@ -118,7 +138,9 @@ int Session::decide(int action, const char* a, const char* b, const char* dbName
         return SQLITE_OK;
     case SQLITE_READ: {
         const std::string table = upper(a);
-        return isSecretDictionary(db, table) || reachesPrivate(table) ? SQLITE_DENY : SQLITE_OK;
+        return isSecretDictionary(table) || isPrivateBase(table) || isEngineInternals(table)
+                   ? SQLITE_DENY
+                   : SQLITE_OK;
     }
     case SQLITE_INSERT:
     case SQLITE_UPDATE:
@@ -128,12 +150,12 @@ int Session::decide(int action, const char* a, const char* b, const char* dbName
         // the schema table while writable_schema, which no SQL may set, is off.
         if (db == "TEMP" || table == "SQLITE_MASTER" || table == "SQLITE_TEMP_MASTER")
             return SQLITE_OK;
-        if (!isErpSchema(db) || reachesPrivate(table))
+        if (!isErpSchema(db) || isPrivateBase(table))
             return SQLITE_DENY;
         return m_enabledRoles.count(kErpRole) ? SQLITE_OK : SQLITE_DENY;
     }
     case SQLITE_FUNCTION:
-        return upper(b) == "LOAD_EXTENSION" ? SQLITE_DENY : SQLITE_OK;
+        return isRefusedFunction(upper(b)) ? SQLITE_DENY : SQLITE_OK;
     case SQLITE_PRAGMA: {
         const std::string name = upper(a);
         if (isReportingPragma(name) || (!b && isReadableSetting(name)))
@@ -141,14 +163,13 @@ int Session::decide(int action, const char* a, const char* b, const char* dbName
         return SQLITE_DENY;
     }
     case SQLITE_CREATE_TEMP_TRIGGER:
-    case SQLITE_CREATE_TEMP_VIEW: {
-        // A temporary object named as a private table's view or trigger would pass for it.
-        const std::string name = upper(a);
-        if (isAccessorName(name))
+        if (isWrittenByTheSession(upper(b)))
             return SQLITE_DENY;
-        m_temporaryObjects.insert(name);
+        m_temporaryObjects.insert(upper(a));
         return SQLITE_OK;
-    }
+    case SQLITE_CREATE_TEMP_VIEW:
+        m_temporaryObjects.insert(upper(a));
+        return SQLITE_OK;
     case SQLITE_CREATE_TEMP_TABLE:
     case SQLITE_CREATE_TEMP_INDEX:
     case SQLITE_DROP_TEMP_TABLE:

@@ -180,8 +180,11 @@ bool needsConversion(const TableTypes& types, const ColumnType& t, const Args& a
         return type == SQLITE_TEXT || v != sqlite3_value_double(a.raw(i));
     }
     case 'D':
-        if (type != SQLITE_TEXT)
+        if (type != SQLITE_TEXT) {
+            // A day count beyond Oracle's calendar (SYSDATE + 1e15) is no date to store.
+            dates::decompose(sqlite3_value_double(a.raw(i))); // raises ORA-01841
             return false;
+        }
         a.date(i); // raises the conversion's error
         return true;
     default:

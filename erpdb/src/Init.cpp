@@ -393,10 +393,40 @@ void initDatabase(const InitSpec& spec)
                                  "installation)");
     if (spec.content == InitSpec::Content::Scale && spec.scaleRequests < 1)
         throw std::runtime_error("a scale database needs a number of requests of at least 1");
-    if (fs::exists(spec.dir) && !fs::is_directory(spec.dir))
+    // Links above the folder are followed (a home on another disk is a common layout); the
+    // folder itself is never a link. What this build creates it takes away again on failure.
+    fs::path target = fs::absolute(spec.dir).lexically_normal();
+    if (!target.has_filename())
+        target = target.parent_path();
+    std::vector<fs::path> missing; // folders to create, the outermost last
+    fs::path existingAncestor = target.parent_path();
+    while (!existingAncestor.empty() && !fs::exists(existingAncestor) &&
+           existingAncestor != existingAncestor.root_path()) {
+        missing.push_back(existingAncestor);
+        existingAncestor = existingAncestor.parent_path();
+    }
+    const fs::path base = fs::canonical(existingAncestor);
+    const fs::path resolvedParent =
+        base / target.parent_path().lexically_relative(existingAncestor);
+    const std::string dir = (resolvedParent / target.filename()).lexically_normal().string();
+
+    struct stat folder
+    {
+    };
+    const bool folderExists = ::lstat(dir.c_str(), &folder) == 0;
+    if (folderExists && S_ISLNK(folder.st_mode))
+        throw std::runtime_error("\"" + spec.dir +
+                                 "\" is a symbolic link; give the folder it "
+                                 "points to");
+    if (folderExists && !S_ISDIR(folder.st_mode))
         throw std::runtime_error("\"" + spec.dir + "\" exists and is not a directory");
+    // Whoever else may write the folder could swap the files under the database.
+    if (folderExists && folder.st_uid != ::geteuid())
+        throw std::runtime_error("\"" + spec.dir + "\" belongs to another user");
+    if (folderExists && (folder.st_mode & S_IWOTH))
+        throw std::runtime_error("\"" + spec.dir + "\" may be written by every user");
     bool existing = false;
-    for (const auto& f : databaseFiles(spec.dir))
+    for (const auto& f : databaseFiles(dir))
         for (const char* suffix : kFileSuffixes)
             existing = existing || present(f + suffix);
     if (existing && !spec.force)
@@ -404,21 +434,42 @@ void initDatabase(const InitSpec& spec)
                                  "\" already holds an ERP database; use --force to replace it");
     // The owner's alone, or its group's too.
     const mode_t fileMode = spec.groupShared ? 0660 : 0600;
-    if (!present(spec.dir)) {
-        fs::create_directories(fs::absolute(spec.dir).parent_path());
-        if (::mkdir(spec.dir.c_str(), 0700) != 0 ||
-            ::chmod(spec.dir.c_str(), spec.groupShared ? 0770 : 0700) != 0)
-            throw std::runtime_error("cannot create the directory \"" + spec.dir +
-                                     "\": " + std::strerror(errno));
+    std::vector<std::string> created; // the innermost last
+    auto removeCreated = [&] {
+        std::error_code ignored;
+        for (auto it = created.rbegin(); it != created.rend(); ++it)
+            fs::remove(*it, ignored); // only while empty
+    };
+    try {
+        for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+            const std::string ancestor =
+                (base / it->lexically_relative(existingAncestor)).lexically_normal().string();
+            if (::mkdir(ancestor.c_str(), 0777) != 0 && errno != EEXIST)
+                throw std::runtime_error("cannot create the directory \"" + ancestor +
+                                         "\": " + std::strerror(errno));
+            created.push_back(ancestor);
+        }
+        if (!folderExists) {
+            if (::mkdir(dir.c_str(), 0700) != 0)
+                throw std::runtime_error("cannot create the directory \"" + spec.dir +
+                                         "\": " + std::strerror(errno));
+            created.push_back(dir);
+            if (::chmod(dir.c_str(), spec.groupShared ? 0770 : 0700) != 0)
+                throw std::runtime_error("cannot create the directory \"" + spec.dir +
+                                         "\": " + std::strerror(errno));
+        }
+    } catch (...) {
+        removeCreated();
+        throw;
     }
     if (existing)
-        removeDatabaseFiles(spec.dir);
+        removeDatabaseFiles(dir);
 
     try {
-        createSchemaFiles(spec.dir, spec.rolePassword, spec.rolePasswordIterations, fileMode);
+        createSchemaFiles(dir, spec.rolePassword, spec.rolePasswordIterations, fileMode);
         Session::Options options;
         options.duringInit = true;
-        auto session = Session::open(spec.dir, "KORTA", options);
+        auto session = Session::open(dir, "KORTA", options);
         // Building writes the dictionary and the schema: the database's own work.
         Session::Internal internal(*session);
         if (spec.today != 0)
@@ -441,7 +492,7 @@ void initDatabase(const InitSpec& spec)
             if (spec.content == InitSpec::Content::Scale)
                 loadScale(*session, spec.scaleRequests);
             Statement mark = session->prepare(
-                "INSERT INTO main.ERPDB_INFO (CHAVE, VALOR) VALUES ('FORMATO', '1'), "
+                "INSERT INTO main.ERPDB_INFO (CHAVE, VALOR) VALUES ('FORMATO', '2'), "
                 "('CRIADO_EM', to_char(ora_sysdate(), 'DD/MM/YYYY HH24:MI:SS')), ('CONTEUDO', ?1)");
             mark.bind(1, spec.content == InitSpec::Content::Demo    ? "DEMO"
                          : spec.content == InitSpec::Content::Scale ? "SCALE"
@@ -456,7 +507,8 @@ void initDatabase(const InitSpec& spec)
         // Statistics for the query planner (batch and request lists over large tables).
         execute(session->db(), "ANALYZE");
     } catch (const std::exception& e) {
-        removeDatabaseFiles(spec.dir);
+        removeDatabaseFiles(dir);
+        removeCreated();
         throw std::runtime_error(std::string("building the ERP database failed: ") + e.what());
     }
 }

@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 
@@ -144,7 +145,7 @@ std::unique_ptr<Session> Session::open(const std::string& dir, const std::string
         const std::string format =
             marked ? reinterpret_cast<const char*>(sqlite3_column_text(probe, 0)) : "";
         sqlite3_finalize(probe);
-        if (!options.duringInit && format != "1")
+        if (!options.duringInit && format != "2")
             throw std::runtime_error(
                 "\"" + dir + "\" is not a complete ERP database of a known format (" +
                 (marked ? "format " + format : "its creation did not finish") + ")");
@@ -168,24 +169,11 @@ std::unique_ptr<Session> Session::open(const std::string& dir, const std::string
     s->m_sequenceStatements = std::make_unique<StatementCache>(s->m_sequences);
 
     registerFunctions(*s);
+    registerPrivateTables(*s);
     // SYSDATE and the permission answers hold for one statement: its start and end are
     // what the trace reports.
     sqlite3_trace_v2(s->m_db, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, &Session::onTrace, s.get());
 
-    // The private tables' base tables answer only to their views and the triggers of the view
-    // and of the table.
-    for (const auto& [schema, view] :
-         {std::pair<const char*, const char*>{"korta", "KORTA_SESSION"},
-          std::pair<const char*, const char*>{"korta_fis", "INCONSISTENCIA_CONTABILIZACAO"}}) {
-        auto& names = s->m_privateAccessors[text::asciiUpper(schema) + "." + view + "_GTT"];
-        names.insert(view);
-        Statement triggers = prepareOnce(s->m_db, std::string("SELECT name FROM ") + schema +
-                                                      ".sqlite_schema WHERE type = 'trigger' "
-                                                      "AND upper(tbl_name) IN (?1, ?1 || '_GTT')");
-        triggers.bind(1, view);
-        while (triggers.step())
-            names.insert(text::asciiUpper(triggers.text(0)));
-    }
     s->installAuthorizer();
     Internal internal(*s);
 
@@ -207,6 +195,32 @@ std::unique_ptr<Session> Session::open(const std::string& dir, const std::string
     return s;
 }
 
+namespace {
+
+// Whether a statement's text starts with the keyword BEGIN, past blanks and comments.
+bool startsWithBegin(const char* sql)
+{
+    const char* p = sql;
+    while (*p) {
+        if (std::isspace(static_cast<unsigned char>(*p)))
+            ++p;
+        else if (p[0] == '-' && p[1] == '-') {
+            while (*p && *p != '\n')
+                ++p;
+        } else if (p[0] == '/' && p[1] == '*') {
+            const char* end = std::strstr(p + 2, "*/");
+            if (!end)
+                return false;
+            p = end + 2;
+        } else
+            break;
+    }
+    return sqlite3_strnicmp(p, "BEGIN", 5) == 0 &&
+           !(std::isalnum(static_cast<unsigned char>(p[5])) || p[5] == '_' || p[5] == '$');
+}
+
+} // namespace
+
 int Session::onTrace(unsigned event, void* self, void* statement, void* detail)
 {
     auto* s = static_cast<Session*>(self);
@@ -215,6 +229,19 @@ int Session::onTrace(unsigned event, void* self, void* statement, void* detail)
         const auto* text = static_cast<const char*>(detail);
         if (text && text[0] == '-' && text[1] == '-')
             return 0;
+        auto* stmt = static_cast<sqlite3_stmt*>(statement);
+        // A BEGIN that the engine compiled to take a write lock (IMMEDIATE, EXCLUSIVE) would
+        // let a session that may not write lock every other session out: it is stopped
+        // before its first instruction.
+        if (!s->outerStatementRunning()) {
+            s->m_lockRefused = false;
+            if (s->m_internal == 0 && !s->m_enabledRoles.count("KORTA_USER") &&
+                !sqlite3_stmt_readonly(stmt) && startsWithBegin(sqlite3_sql(stmt))) {
+                s->m_lockRefused = true;
+                sqlite3_interrupt(s->m_db);
+                return 0;
+            }
+        }
         if (!s->outerStatementRunning()) {
             s->m_outerStatement = statement;
             s->m_statementClock.reset();
@@ -251,22 +278,51 @@ std::map<double, int>* Session::statementPermissions()
     return outerStatementRunning() ? &m_statementPermissions : nullptr;
 }
 
+// Like a global temporary table, the session's rows end with the session, also when a
+// transaction is still open (it is rolled back, as a session that ends without COMMIT is).
+// The session's temporary triggers are dropped first: nothing the session created runs while
+// its own code cleans up.
+void Session::endSession()
+{
+    if (!m_db || m_sessionId == 0)
+        return;
+    auto run = [&](const std::string& sql) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
+            sqlite3_bind_int64(stmt, 1, m_sessionId);
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+            }
+        }
+        sqlite3_finalize(stmt);
+    };
+    if (m_statements)
+        m_statements->clear();
+    Internal internal(*this);
+    if (!sqlite3_get_autocommit(m_db)) {
+        // A statement still stepping would keep the transaction open.
+        for (sqlite3_stmt* st = sqlite3_next_stmt(m_db, nullptr); st;
+             st = sqlite3_next_stmt(m_db, st))
+            sqlite3_reset(st);
+        run("ROLLBACK");
+    }
+    std::vector<std::string> triggers;
+    {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(m_db, "SELECT name FROM temp.sqlite_master WHERE type = 'trigger'",
+                               -1, &stmt, nullptr) == SQLITE_OK)
+            while (sqlite3_step(stmt) == SQLITE_ROW)
+                triggers.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+    }
+    for (const auto& name : triggers)
+        run("DROP TRIGGER temp." + quoteIdentifier(name));
+    run("DELETE FROM korta.KORTA_SESSION_GTT WHERE SESSION_ID = ?1");
+    run("DELETE FROM korta_fis.INCONSISTENCIA_CONTABILIZACAO_GTT WHERE SESSION_ID = ?1");
+}
+
 Session::~Session()
 {
-    if (m_db && m_sessionId != 0 && sqlite3_get_autocommit(m_db)) {
-        // Like a global temporary table, the session's rows end with the session.
-        Internal internal(*this);
-        for (const char* sql :
-             {"DELETE FROM korta.KORTA_SESSION_GTT WHERE SESSION_ID = ?1",
-              "DELETE FROM korta_fis.INCONSISTENCIA_CONTABILIZACAO_GTT WHERE SESSION_ID = ?1"}) {
-            sqlite3_stmt* stmt = nullptr;
-            if (sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr) == SQLITE_OK) {
-                sqlite3_bind_int64(stmt, 1, m_sessionId);
-                sqlite3_step(stmt);
-            }
-            sqlite3_finalize(stmt);
-        }
-    }
+    endSession();
     if (m_statements)
         m_statements->clear();
     if (m_sequenceStatements)

@@ -79,6 +79,9 @@ public:
 
     // Package state.
     std::optional<double> currentCompany;
+    // The private tables' descriptions, owned for the connection's table functions
+    // (PrivateTables.cpp).
+    std::shared_ptr<void> privateTables;
     Nls nls;
     std::vector<PendingInconsistency> pendingInconsistencies;
 
@@ -86,9 +89,14 @@ public:
     // writes nothing there.
     const std::set<std::string>& enabledRoles() const { return m_enabledRoles; }
     void setEnabledRoles(std::set<std::string> roles);
+    // Whether the last statement was stopped because it asked for a write lock (BEGIN
+    // IMMEDIATE or EXCLUSIVE) without the role; the engine reports it as interrupted.
+    bool lockRefused() const { return m_lockRefused; }
 
-    // While one lives, the session's own code reaches the dictionary and the private tables'
-    // base tables; SQL of temporary triggers stays under the usual rules.
+    // While one lives, statements the session's own code prepares reach the dictionary and the
+    // private tables' base tables. No temporary trigger of the session can fire in them: none
+    // may be created on the tables that code writes, and the end of the session drops them all
+    // before its clean-up.
     class Internal
     {
     public:
@@ -112,6 +120,8 @@ private:
     int decide(int action, const char* a, const char* b, const char* db, const char* accessor);
     void installAuthorizer();
     bool outerStatementRunning();
+    // Ends the session's private rows and everything it created (Session.cpp).
+    void endSession();
 
     sqlite3* m_db = nullptr;
     sqlite3* m_sequences = nullptr;
@@ -130,8 +140,8 @@ private:
     int m_internal = 0;
     // Upper-case names of the temporary triggers and views the session created.
     std::set<std::string> m_temporaryObjects;
-    // "SCHEMA.TABLE" of a private table's base table: its view and the view's triggers.
-    std::map<std::string, std::set<std::string>> m_privateAccessors;
+    // A write lock (BEGIN IMMEDIATE or EXCLUSIVE) refused to a session without the role.
+    bool m_lockRefused = false;
 };
 
 // Registers every function of the ERP database on the session's connection.
@@ -139,6 +149,7 @@ void registerFunctions(Session& session);
 void registerBuiltins(Session& session);
 void registerPackages(Session& session);
 void registerStockFunctions(Session& session);
+void registerPrivateTables(Session& session);
 
 // Oracle-style user names: letters, digits, _ $ #, at most 128 characters.
 bool isValidUserName(const std::string& name);

@@ -75,7 +75,10 @@ int erpdb_exec(erpdb_session* session, const char* sqlite_sql)
     char* message = nullptr;
     const int rc = sqlite3_exec(session->session->db(), sqlite_sql, nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
-        session->error = (rc & 0xff) == SQLITE_AUTH || !message
+        // A write lock refused to a session without the role is stopped as an interrupt.
+        session->error = (rc & 0xff) == SQLITE_INTERRUPT && session->session->lockRefused()
+                             ? "ORA-01031: insufficient privileges"
+                         : (rc & 0xff) == SQLITE_AUTH || !message
                              ? erpdb::engineMessage(session->session->db())
                              : message;
         sqlite3_free(message);

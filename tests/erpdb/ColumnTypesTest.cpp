@@ -133,6 +133,14 @@ TEST_F(ErpdbColumnTypes, InsertsStoreWhatTheDeclaredTypeHoldsOrFailAsOracleDoes)
         {"request priority is 0 or 1", "COMPRA", "PRIORIDADE", "3", "",
          "CHECK constraint failed: CK_SOLICITACAO_COMPRA_PRIORIDADE"},
         {"a priority of 1", "LOTE", "PRIORIDADE", "1", "1", ""},
+        // A day count is a date only within Oracle's calendar (SYSDATE + 1e15 once went in).
+        {"a day count past 9999", "LOTE", "DATA_SOLICITACAO", "ora_sysdate() + 1e15", "",
+         "ORA-01841: (full) year must be between -4713 and +9999, and not be 0"},
+        {"a day count before 4712 BC", "LOTE", "DATA_SOLICITACAO", "-1e15", "",
+         "ORA-01841: (full) year must be between -4713 and +9999, and not be 0"},
+        {"an infinite day count", "LOTE", "DATA_SOLICITACAO", "1e308 * 10", "",
+         "ORA-01841: (full) year must be between -4713 and +9999, and not be 0"},
+        {"the last day of 9999", "LOTE", "DATA_SOLICITACAO", "2958465.5", "2958465.5", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

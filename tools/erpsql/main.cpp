@@ -17,6 +17,8 @@
 #include "db/sqlite/SqliteDriver.h"
 #include "erpdb.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -25,6 +27,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -173,6 +176,31 @@ void run(db::sqlite::SqliteConnection& connection, const Options& options, const
 
 } // namespace
 
+namespace {
+
+// Whether a statement enables a role: SET ROLE, or a call of ora_set_role written as such or
+// left by the translation (a block). The engine matches function names without regard to
+// ASCII case, and a name is one token, so a search of the texts misses no call.
+bool setsRole(db::sqlite::SqliteConnection& connection, const std::string& statement)
+{
+    auto names = [](std::string_view text) {
+        static constexpr std::string_view name = "ora_set_role";
+        for (std::size_t i = 0; i + name.size() <= text.size(); ++i)
+            if (sqlite3_strnicmp(text.data() + i, name.data(), static_cast<int>(name.size())) == 0)
+                return true;
+        return false;
+    };
+    if (names(statement))
+        return true;
+    try {
+        return connection.setsRole(statement) || names(connection.translate(statement));
+    } catch (const std::exception&) {
+        return false; // it fails the same way when it runs
+    }
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     Options options;
@@ -224,7 +252,7 @@ int main(int argc, char** argv)
         std::vector<std::string> statements;
         if (!options.statement.empty()) {
             // Every user of the machine can read a command line.
-            if (connection->setsRole(options.statement)) {
+            if (setsRole(*connection, options.statement)) {
                 std::cerr << "erpsql: a SET ROLE holds a password, which does not belong on the "
                              "command line; give it on standard input\n";
                 connection->release();

@@ -270,15 +270,23 @@ std::unique_ptr<Statement> SqliteConnection::doPrepare(std::string_view sqlView)
     const auto& texts =
         translation.kind == Translation::Kind::SetRole ? setRoleText : translation.statements;
     for (const auto& text : texts) {
+        // The engine stops reading at a NUL byte and reports success for the part before it.
+        if (text.find('\0') != std::string::npos) {
+            cleanup();
+            throw DatabaseError("ORA-00911: invalid character", SQLITE_ERROR);
+        }
         sqlite3_stmt* stmt = nullptr;
         const char* tail = nullptr;
         const int rc =
-            sqlite3_prepare_v2(m_db, text.c_str(), static_cast<int>(text.size()) + 1, &stmt, &tail);
+            sqlite3_prepare_v2(m_db, text.c_str(), static_cast<int>(text.size()), &stmt, &tail);
         if (rc != SQLITE_OK) {
             cleanup();
             raise(m_db, rc, setRole ? shown.c_str() : "");
         }
-        if (tail && std::strspn(tail, " \t\r\n;") != std::strlen(tail)) {
+        const std::string_view rest =
+            tail ? std::string_view(text).substr(static_cast<std::size_t>(tail - text.c_str()))
+                 : std::string_view();
+        if (rest.find_first_not_of(" \t\r\n;") != std::string_view::npos) {
             sqlite3_finalize(stmt);
             cleanup();
             throw DatabaseError("Only one statement can be run at a time", SQLITE_MISUSE);

@@ -348,3 +348,22 @@ TEST_F(SqliteDriverTest, AStatementTheConnectionsAuthorizerRefusesFailsWithOracl
     }
     sqlite3_set_authorizer(connection->handle(), nullptr, nullptr);
 }
+
+// The engine reads a statement only up to a NUL byte and reports success for the part before
+// it: "DELETE FROM lote \0 WHERE id = 1" deleted every row.
+TEST_F(SqliteDriverTest, AStatementHoldingANulByteIsRefusedWhole)
+{
+    for (const std::string& sql :
+         {std::string("delete from lote ") + '\0' + " where id = 1",
+          std::string("delete from lote where id = 1") + '\0',
+          std::string("select 1 from dual") + '\0' + "; delete from lote"}) {
+        try {
+            connection->execute(sql);
+            ADD_FAILURE() << "expected a refusal";
+        } catch (const DatabaseError& e) {
+            EXPECT_NE(e.message().find("ORA-00911: invalid character"), std::string::npos)
+                << e.message();
+        }
+    }
+    EXPECT_EQ(fetchAll(*connection, "select count(*) from lote").at(0).at(0).toInteger(), 2);
+}

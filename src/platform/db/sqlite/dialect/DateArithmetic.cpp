@@ -11,17 +11,29 @@ namespace db::sqlite::dialect {
 
 namespace {
 
-Node call(const char* function, std::vector<Node> first, const char* separator,
-          std::vector<Node> second)
+// A call of the fold is spliced into the next one instead of nested in it, so the tree stays
+// as deep as the statement was written, whatever the length of the chain (a + 1 + 1 ...).
+void append(std::vector<Node>& out, std::vector<Node>& part, bool spliceCall)
+{
+    if (spliceCall && part.size() == 1 && part.front().kind == NodeKind::Synth &&
+        part.front().lead.empty()) {
+        for (auto& n : part.front().children)
+            out.push_back(std::move(n));
+        return;
+    }
+    for (auto& n : part)
+        out.push_back(std::move(n));
+}
+
+Node call(const char* function, std::vector<Node> first, bool firstIsCall, const char* separator,
+          std::vector<Node> second, bool secondIsCall)
 {
     Node out;
     out.kind = NodeKind::Synth;
     out.children.push_back(textNode(function));
-    for (auto& n : first)
-        out.children.push_back(std::move(n));
+    append(out.children, first, firstIsCall);
     out.children.push_back(textNode(separator));
-    for (auto& n : second)
-        out.children.push_back(std::move(n));
+    append(out.children, second, secondIsCall);
     out.children.push_back(textNode(")"));
     return out;
 }
@@ -73,37 +85,54 @@ void Rewriter::rewriteDateArithmetic(std::vector<Node>& nodes)
             return out;
         };
         const std::string_view lead = nodes[i].lead;
+        // Each call nests the ones before it in the SQL written out: as deep as parentheses.
+        int calls = 0;
+        auto nested = [&] {
+            if (++calls > kMaxNesting)
+                fail("statement nested too deeply: more than " + std::to_string(kMaxNesting) +
+                     " date operations in one expression");
+        };
         std::vector<Node> acc = take(terms[0]);
         bool accDate = terms[0].date;
+        bool accIsCall = false;
         for (std::size_t k = 1; k < terms.size(); ++k) {
             std::vector<Node> next = take(terms[k]);
             const char sign = signs[k - 1];
             if (accDate && terms[k].date && sign == '-') {
-                Node diff = call("ora_date_diff(", std::move(acc), ", ", std::move(next));
+                nested();
+                Node diff =
+                    call("ora_date_diff(", std::move(acc), accIsCall, ", ", std::move(next), false);
                 diff.type = SqlType::Number;
                 acc.clear();
                 acc.push_back(std::move(diff));
                 accDate = false;
+                accIsCall = true;
             } else if (accDate && !terms[k].date) {
-                Node sum = call("ora_date_add(", std::move(acc), sign == '+' ? ", " : ", -(",
-                                std::move(next));
+                nested();
+                Node sum = call("ora_date_add(", std::move(acc), accIsCall,
+                                sign == '+' ? ", " : ", -(", std::move(next), false);
                 if (sign == '-')
                     sum.children.insert(sum.children.end() - 1, textNode(")"));
                 sum.origin = Origin::Date;
                 acc.clear();
                 acc.push_back(std::move(sum));
+                accIsCall = true;
             } else if (!accDate && terms[k].date && sign == '+') {
-                Node sum = call("ora_date_add(", std::move(next), ", ", std::move(acc));
+                nested();
+                Node sum =
+                    call("ora_date_add(", std::move(next), false, ", ", std::move(acc), accIsCall);
                 sum.origin = Origin::Date;
                 acc.clear();
                 acc.push_back(std::move(sum));
                 accDate = true;
+                accIsCall = true;
             } else {
                 Node keepOp = textNode(sign == '+' ? " + " : " - ");
                 acc.push_back(std::move(keepOp));
                 for (auto& n : next)
                     acc.push_back(std::move(n));
                 accDate = false;
+                accIsCall = false;
             }
         }
         Node folded;

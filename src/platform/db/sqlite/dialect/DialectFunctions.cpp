@@ -355,6 +355,18 @@ void oraVarchar(sqlite3_context* ctx, int, sqlite3_value** argv)
     resultTextOrNull(ctx, text);
 }
 
+// Oracle's dates run from 1 January 4712 BC to 31 December 9999: day counts (30/12/1899 is 0)
+// from -2414981 up to, not including, 2958466.
+constexpr double kFirstDay = -2414981;
+constexpr double kDayAfterLast = 2958466;
+const char* const kYearOutOfRange =
+    "ORA-01841: (full) year must be between -4713 and +9999, and not be 0";
+
+bool isDateInRange(double dayCount)
+{
+    return dayCount >= kFirstDay && dayCount < kDayAfterLast; // false for NaN too
+}
+
 // Days since 0000-03-01 style civil conversion (proleptic Gregorian), from day counts with
 // 30/12/1899 as day 0.
 void civilFromDays(std::int64_t z, int& year, unsigned& month, unsigned& day)
@@ -400,8 +412,8 @@ void oraExtract(sqlite3_context* ctx, int, sqlite3_value** argv)
         break;
     }
     }
-    if (!std::isfinite(days) || std::fabs(days) > 1e7) {
-        sqlite3_result_error(ctx, "EXTRACT: the value is not a date", -1);
+    if (!isDateInRange(days)) {
+        sqlite3_result_error(ctx, kYearOutOfRange, -1);
         return;
     }
     // Milliseconds, rounded, so 0.99999 of a day and binary fractions read as the clock does.
@@ -487,6 +499,10 @@ void oraDateDiff(sqlite3_context* ctx, int, sqlite3_value** argv)
     }
     if (!numberArgument(ctx, argv[0], a) || !numberArgument(ctx, argv[1], b))
         return;
+    if (!isDateInRange(a) || !isDateInRange(b)) {
+        sqlite3_result_error(ctx, kYearOutOfRange, -1);
+        return;
+    }
     const std::int64_t seconds = secondsOf(a) - secondsOf(b);
     if (seconds % 86400 == 0)
         sqlite3_result_int64(ctx, seconds / 86400);
@@ -504,8 +520,18 @@ void oraDateAdd(sqlite3_context* ctx, int, sqlite3_value** argv)
     }
     if (!numberArgument(ctx, argv[0], d) || !numberArgument(ctx, argv[1], n))
         return;
-    sqlite3_result_double(
-        ctx, dayCountOf(secondsOf(d) + static_cast<std::int64_t>(std::llround(n * 86400.0))));
+    // Checked before any conversion to whole seconds, which would overflow past 1e14 days.
+    if (!isDateInRange(d) || !(std::fabs(n) < kDayAfterLast - kFirstDay)) {
+        sqlite3_result_error(ctx, kYearOutOfRange, -1);
+        return;
+    }
+    const double sum =
+        dayCountOf(secondsOf(d) + static_cast<std::int64_t>(std::llround(n * 86400.0)));
+    if (!isDateInRange(sum)) {
+        sqlite3_result_error(ctx, kYearOutOfRange, -1);
+        return;
+    }
+    sqlite3_result_double(ctx, sum);
 }
 
 // x / ora_divisor(d): Oracle refuses to divide by zero where SQLite gives NULL.

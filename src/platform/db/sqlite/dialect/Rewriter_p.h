@@ -77,6 +77,11 @@ std::string excerpt(const std::vector<Node>& nodes, std::size_t begin, std::size
 
 [[noreturn]] void fail(const std::string& what);
 
+// How deep a statement may nest: parentheses and CASE as written, and what a rewrite nests
+// (a chain of date arithmetic becomes calls within calls). Every walk of the tree recurses
+// through that depth, so past it a statement fails with a message instead of the stack.
+constexpr int kMaxNesting = 500;
+
 // Oracle's ORA-00918: a column that a WITH query or a derived table defines twice and the
 // outer query reads. Runs on the statement as written; throws DialectError.
 void checkAmbiguousColumns(const std::vector<Node>& tree);

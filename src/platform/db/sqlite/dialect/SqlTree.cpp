@@ -8,8 +8,6 @@ namespace db::sqlite::dialect {
 
 namespace {
 
-constexpr int kMaxDepth = 500;
-
 struct TreeBuilder
 {
     const std::vector<Token>& tokens;
@@ -34,7 +32,7 @@ struct TreeBuilder
     // Reads nodes until the closing token of the enclosing group (not consumed) or the end.
     void level(std::vector<Node>& out, Kw closer, bool inParens, int depth)
     {
-        if (depth > kMaxDepth)
+        if (depth > kMaxNesting)
             fail("statement nested too deeply");
         while (i < end) {
             const Token& t = tokens[i];

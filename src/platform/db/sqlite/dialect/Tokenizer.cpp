@@ -149,6 +149,11 @@ bool isReserved(Kw kw)
 
 TokenList tokenize(std::string_view sql)
 {
+    // The engine reads a statement only up to a NUL byte and reports success for that part:
+    // what runs would not be what was translated. Oracle refuses the character.
+    if (const auto nul = sql.find('\0'); nul != std::string_view::npos)
+        throw DialectError("ORA-00911: invalid character (a NUL byte at offset " +
+                           std::to_string(nul) + ")");
     TokenList out;
     out.tokens.reserve(sql.size() / 4 + 8);
     const char* s = sql.data();
