@@ -28,7 +28,8 @@
 // B_Sair) or "TMenuItem" (except Sair1) and makes every "TDBGrid" read-only; the form's onShow
 // runs for this showing and is taken away at the first activation (or when the window closes
 // without one); descendants of those classes and edit controls stay as they are.
-// The recorded states come back at the next NovoRegistro on the same instance.
+// The recorded states come back at the next NovoRegistro on the same instance, or at a change
+// opening of a user who may change.
 //
 // Permissions have the last word: after the screen's own show handler has run (also when Novo
 // runs it again) the lock is applied once more, and the actions the user may not take are
