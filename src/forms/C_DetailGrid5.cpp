@@ -63,7 +63,7 @@ void TF_DetailGrid5::B_GravaClick(ui::Component& sender)
 
 void TF_DetailGrid5::FormClose(ui::Component& sender, ui::CloseAction& action)
 {
-    if (!NO_Update && editandoMainTable() && MainTable->cachedUpdates())
+    if (!somenteLeitura() && editandoMainTable() && MainTable->cachedUpdates())
         ExecutaOnExit();
     TDetailGridComum::FormClose(sender, action);
 }

@@ -19,12 +19,17 @@
 #include "ui/i18n/LangDispatcher.h"
 #include "ui/i18n/LangTable.h"
 
+#include <QShowEvent>
+
 #include <stdexcept>
 
 namespace {
 
 const char* const PerguntaExcluir = "Deseja excluir registro?";
 const char* const PerguntaGravar = "Dados alterados. Deseja gravar o registro?";
+const char* const SemPermissaoIncluir = "Usuário sem permissão para incluir registros.";
+const char* const SemPermissaoAlterar = "Usuário sem permissão para alterar registros.";
+const char* const SemPermissaoExcluir = "Usuário sem permissão para excluir registros.";
 
 bool editando(const db::Query& q)
 {
@@ -145,12 +150,71 @@ void TDetailGridComum::lePermissoes()
     NO_Delete = permissoes.NO_Delete;
 }
 
+void TDetailGridComum::iniciaAbertura()
+{
+    m_somenteLeitura = false;
+    m_bloqueado = false;
+    m_motivoSomenteLeitura.clear();
+}
+
+bool TDetailGridComum::Permite(Permissao permissao) const
+{
+    if (m_somenteLeitura)
+        return false;
+    switch (permissao) {
+    case Permissao::Inclui:
+        return !NO_Insert;
+    case Permissao::Altera:
+        return true; // a change opening without it is read-only
+    case Permissao::Exclui:
+        return !NO_Delete;
+    }
+    return false;
+}
+
+void TDetailGridComum::recusaPermissao(const QString& motivo)
+{
+    ui::Dialogs::warning(motivo, this);
+    db::abortOperation();
+}
+
+void TDetailGridComum::ExigePermissao(Permissao permissao)
+{
+    if (Permite(permissao))
+        return;
+    if (m_somenteLeitura)
+        recusaPermissao(m_motivoSomenteLeitura);
+    recusaPermissao(QString::fromUtf8(permissao == Permissao::Inclui ? SemPermissaoIncluir
+                                                                     : SemPermissaoExcluir));
+}
+
+void TDetailGridComum::SomenteLeitura(const QString& motivo)
+{
+    m_somenteLeitura = true;
+    m_motivoSomenteLeitura = motivo;
+    for (ui::SpeedButton* b : {B_Grava, B_Novo})
+        b->setEnabled(false);
+    for (ui::MenuItem* i : {Grava1, Novo1})
+        i->setEnabled(false);
+}
+
+void TDetailGridComum::ProtegeAcao(Permissao permissao, ui::SpeedButton* botao, ui::MenuItem* item)
+{
+    m_acoesProtegidas.push_back({permissao, botao, item});
+}
+
 void TDetailGridComum::NovoRegistro(db::Query& MTable)
 {
     MainTable = &MTable;
     lePermissoes();
+    iniciaAbertura();
     desfazBloqueio();
     SaveObjectsNow = false;
+    // Whoever calls: a user who may not insert gets no new row.
+    if (NO_Insert) {
+        ui::Dialogs::warning(QString::fromUtf8(SemPermissaoIncluir), this);
+        return;
+    }
     Novo();
     showModal();
     cancelaEdicao();
@@ -160,14 +224,23 @@ void TDetailGridComum::AlteraRegistro(db::Query& MTable)
 {
     MainTable = &MTable;
     lePermissoes();
+    iniciaAbertura();
     if (!onShow && SavedObjectsCount > 0)
         onShow = SavedObjects[0].OnShow;
+    // The lock of an earlier opening does not outlive the permission that caused it.
+    if (!NO_Update)
+        desfazBloqueio();
     SaveObjectsNow = NO_Update;
     Altera();
     // Locked before the window shows, so no save slips through while the activation is late
-    // or never comes; the show handler still runs this once and goes at the activation.
-    if (NO_Update)
+    // or never comes; the show handler still runs this once and goes at the activation, and
+    // the lock is applied again after it.
+    if (NO_Update) {
         aplicaBloqueio();
+        m_bloqueado = true;
+        m_somenteLeitura = true;
+        m_motivoSomenteLeitura = QString::fromUtf8(SemPermissaoAlterar);
+    }
     showModal();
     if (SaveObjectsNow)
         retiraShowBloqueado();
@@ -177,6 +250,10 @@ void TDetailGridComum::AlteraRegistro(db::Query& MTable)
 void TDetailGridComum::ConsultaRegistro(db::Query& MTable)
 {
     MainTable = &MTable;
+    iniciaAbertura();
+    // Viewing saves nothing, by any road.
+    m_somenteLeitura = true;
+    m_motivoSomenteLeitura = QStringLiteral("Registro aberto somente para consulta.");
     ui::Control* const botoes[] = {B_Grava, B_Novo};
     ui::MenuItem* const itens[] = {Grava1, Novo1};
     const bool botaoAtivo[] = {B_Grava->isEnabled(), B_Novo->isEnabled()};
@@ -194,6 +271,13 @@ void TDetailGridComum::ConsultaRegistro(db::Query& MTable)
 
 void TDetailGridComum::ExcluiComResposta(db::Query& MTable, bool perguntar, int retorno)
 {
+    // The caller's button may have been reached while disabled: the permission decides,
+    // before anything is asked.
+    lePermissoes();
+    if (NO_Delete) {
+        ui::Dialogs::warning(QString::fromUtf8(SemPermissaoExcluir), this);
+        return;
+    }
     const int resposta = perguntar ? ui::Dialogs::confirm(pergunta("IDS_0", PerguntaExcluir),
                                                           ui::MessageButtons::YesNo, this)
                                    : retorno;
@@ -228,6 +312,8 @@ void TDetailGridComum::Grava()
 
 void TDetailGridComum::GravaNaTransacao()
 {
+    if (m_somenteLeitura)
+        recusaPermissao(m_motivoSomenteLeitura);
     // On failure the cache still holds the row: back into edit for correction.
     aplicaNaTransacao([this] { MainTable->post(); }, 0, [this] { Altera(); });
 }
@@ -363,11 +449,14 @@ void TDetailGridComum::desfazBloqueio()
 
 void TDetailGridComum::B_NovoClick(ui::Component& sender)
 {
+    // Nothing is saved when the new row would be refused.
+    ExigePermissao(Permissao::Inclui);
     Grava();
     Novo();
     // The derived screen prepares the new row as on its first show.
     if (onShow)
         onShow(sender);
+    mantemPermissoes();
 }
 
 void TDetailGridComum::B_GravaClick(ui::Component&)
@@ -407,6 +496,42 @@ void TDetailGridComum::FormShow(ui::Component&)
         FirstTabField->focus();
 }
 
+void TDetailGridComum::showEvent(QShowEvent* event)
+{
+    ui::Form::showEvent(event); // the screen's own show handler
+    if (!event->spontaneous())
+        mantemPermissoes();
+}
+
+void TDetailGridComum::mantemPermissoes()
+{
+    if (m_bloqueado) {
+        for (int i = 1; i < SavedObjectsCount; ++i) {
+            const TSavedObject& salvo = SavedObjects[static_cast<std::size_t>(i)];
+            if (auto* botao = qobject_cast<ui::SpeedButton*>(salvo.SavedObject))
+                botao->setEnabled(false);
+            else if (auto* item = qobject_cast<ui::MenuItem*>(salvo.SavedObject))
+                item->setEnabled(false);
+            else if (auto* grade = qobject_cast<ui::DataGrid*>(salvo.SavedObject))
+                grade->setReadOnly(true);
+        }
+    }
+    if (m_somenteLeitura)
+        SomenteLeitura(m_motivoSomenteLeitura);
+    if (!Permite(Permissao::Inclui)) {
+        B_Novo->setEnabled(false);
+        Novo1->setEnabled(false);
+    }
+    for (const AcaoProtegida& acao : m_acoesProtegidas) {
+        if (Permite(acao.permissao))
+            continue;
+        if (acao.botao)
+            acao.botao->setEnabled(false);
+        if (acao.item)
+            acao.item->setEnabled(false);
+    }
+}
+
 void TDetailGridComum::FormActivate(ui::Component&)
 {
     if (!SaveObjectsNow)
@@ -424,7 +549,7 @@ void TDetailGridComum::retiraShowBloqueado()
 
 void TDetailGridComum::FormClose(ui::Component&, ui::CloseAction& action)
 {
-    if (!MainTable || NO_Update || !MainTable->cachedUpdates())
+    if (!MainTable || m_somenteLeitura || !MainTable->cachedUpdates())
         return;
     if (!MainTable->updatesPending() && !RegistroAlterado(MainTable))
         return;

@@ -28,7 +28,16 @@
 // B_Sair) or "TMenuItem" (except Sair1) and makes every "TDBGrid" read-only; the form's onShow
 // runs for this showing and is taken away at the first activation (or when the window closes
 // without one); descendants of those classes and edit controls stay as they are.
-// The recorded states come back at the next NovoRegistro on the same instance.
+// The recorded states come back at the next NovoRegistro on the same instance, or at a change
+// opening of a user who may change.
+//
+// Permissions have the last word: after the screen's own show handler has run (also when Novo
+// runs it again) the lock is applied once more, and the actions the user may not take are
+// disabled again (B_Novo and Novo1 without insert permission, and the screen's own actions it
+// declared with ProtegeAcao), whatever the handler enabled. The record operations check too,
+// so no side road gets past a disabled button: a read-only opening (the lock, or a screen's
+// SomenteLeitura) saves nothing, NovoRegistro and Novo need the insert permission and
+// ExcluiRegistro the delete permission; a refusal says why and changes nothing.
 //
 // Handlers are virtual and bound in the constructor; a derived screen overrides one and calls
 // the inherited version as its first step.
@@ -146,6 +155,14 @@ public:
     // Entries of the read-only lock in use (entry 0 included); 0 when no lock is recorded.
     int savedObjectsCount() const { return SavedObjectsCount; }
 
+    // What a user may do, as the permission query of the current opening said.
+    enum class Permissao { Inclui, Altera, Exclui };
+    // Whether this opening allows it: never while it is read-only (the lock, or SomenteLeitura).
+    bool Permite(Permissao permissao) const;
+    // This opening saves nothing: the lock of a user who may not change, or a screen's own
+    // SomenteLeitura (for example an approved record).
+    bool somenteLeitura() const { return m_somenteLeitura; }
+
 protected:
     // classChain: the derived screens' classes, most derived first; `classe` the base's own
     // ("TF_DetailGrid5"), which follows them.
@@ -174,6 +191,23 @@ protected:
 
     ui::LangTable* tabelaTraducao() const { return m_traducao; }
 
+    // A screen's own action that needs a permission (adding or deleting items, say): disabled
+    // after every showing while this opening does not allow it. The handler still checks
+    // (ExigePermissao), since code may reach it without the button.
+    void ProtegeAcao(Permissao permissao, ui::SpeedButton* botao, ui::MenuItem* item = nullptr);
+    // Refuses (a warning saying why, then an Abort) unless this opening allows it.
+    void ExigePermissao(Permissao permissao);
+    // Makes this opening read-only from now until the next entry point: nothing is saved
+    // (`motivo` is the refusal), Grava, Novo and their items stay disabled, closing asks
+    // nothing and the edit is cancelled when the window closes.
+    void SomenteLeitura(const QString& motivo);
+    // Reads the permissions of the session into NO_Insert, NO_Update and NO_Delete.
+    void lePermissoes();
+    // Starts an opening: not read-only, until the lock or the screen says so.
+    void iniciaAbertura();
+
+    void showEvent(QShowEvent* event) override;
+
 private:
     // `altera` (post or delete), apply the cached updates, OnCommit(operacao) and commit in one
     // transaction, then mark the updates committed; on failure roll back, run `aoFalhar` and
@@ -181,8 +215,10 @@ private:
     void aplicaNaTransacao(const std::function<void()>& altera, int operacao,
                            const std::function<void()>& aoFalhar);
     void cancelaEdicao();
-    void lePermissoes(); // NO_Insert, NO_Update, NO_Delete from the permission query
     void aplicaBloqueio();
+    // The lock and the permissions once more, after the screen's own show handler.
+    void mantemPermissoes();
+    [[noreturn]] void recusaPermissao(const QString& motivo);
     // The locked form's show handler goes (entry 0 keeps it); the lock is complete.
     void retiraShowBloqueado();
     void desfazBloqueio();
@@ -192,4 +228,14 @@ private:
     TSavedObjects SavedObjects;
     int SavedObjectsCount = 0;
     bool SaveObjectsNow = false;
+    bool m_somenteLeitura = false;
+    bool m_bloqueado = false; // the lock belongs to this opening
+    QString m_motivoSomenteLeitura;
+    struct AcaoProtegida
+    {
+        Permissao permissao;
+        QPointer<ui::SpeedButton> botao;
+        QPointer<ui::MenuItem> item;
+    };
+    std::vector<AcaoProtegida> m_acoesProtegidas;
 };

@@ -369,6 +369,8 @@ TF_Detalhe_Solicitacao_Compra_Usuario::TF_Detalhe_Solicitacao_Compra_Usuario(QWi
         };
     }
     ligaEventos();
+    ProtegeAcao(Permissao::Inclui, B_AdicionaAnexo, AdicionaAnexo1);
+    ProtegeAcao(Permissao::Exclui, B_ExcluiAnexo, ExcluiAnexo1);
 }
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::ligaEventos()
@@ -428,6 +430,9 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::CriaSolicitacao(db::Query& MTable,
                                                             double CodigoSolicitante)
 {
     MainTable = &MTable;
+    lePermissoes();
+    iniciaAbertura();
+    ExigePermissao(Permissao::Inclui);
     if (!MTable.isActive())
         MTable.open();
     Novo();
@@ -513,6 +518,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::FormShow(ui::Component& sender)
             : QString());
 
     const bool inserindo = q.state() == db::DataState::Insert;
+    bool aprovada = false;
     if (inserindo) {
         FirstTabField = AdrockDBRadioGroup1;
         executaSemInterromper(&TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit1Exit, DBEdit1);
@@ -540,13 +546,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::FormShow(ui::Component& sender)
                 DBEdit1->setColor(corMenu);
                 b_Empresa->setEnabled(false);
             }
-            if (q.fieldByName("APROVADO").asText() == "S") {
-                HabilitaControles(*Panel1, false);
-                HabilitaControles(*PageControl1, false);
-                B_Grava->setEnabled(false);
-                // Ctrl+S clicks the button even when it is disabled.
-                Grava1->setEnabled(false);
-            }
+            aprovada = q.fieldByName("APROVADO").asText() == "S";
         }
     }
 
@@ -586,6 +586,14 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::FormShow(ui::Component& sender)
                 executaSemInterromper(saida, controle);
     }
 
+    // An approved request stays as approved, whatever the steps above enabled (the service
+    // order of a direct application, the quantity of a batch request): nothing is saved.
+    if (aprovada) {
+        HabilitaControles(*Panel1, false);
+        HabilitaControles(*PageControl1, false);
+        SomenteLeitura(texto("Solicitação de Compra aprovada não pode ser alterada."));
+    }
+
     TF_DetailGrid2::FormShow(sender);
 
     if (_modoOperacao == tModoOperacao::tmVisualizacao) {
@@ -601,7 +609,11 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::FormShow(ui::Component& sender)
             e->onExit = nullptr;
         if (linhaEmEdicao())
             q.cancel();
+        SomenteLeitura(texto("Solicitação de Compra aberta somente para consulta."));
     }
+    // The attachments of a request that saves nothing are not changed in the list either.
+    Q_Anexos.setReadOnly(somenteLeitura());
+    GridAnexosView->setEditing(!somenteLeitura());
     ajustaBotaoSugerido();
 }
 
@@ -609,6 +621,8 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::FormShow(ui::Component& sender)
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::Grava()
 {
+    // Before any question: a read-only opening saves nothing.
+    ExigePermissao(Permissao::Altera);
     ExecutaOnExit();
     verificaTamanhos();
     ConfirmaCompraDuplicada(linha(), this);

@@ -26,6 +26,7 @@ using namespace detalhe_usuario;
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::B_AdicionaAnexoClick(ui::Component&)
 {
+    ExigePermissao(Permissao::Inclui);
     if (linhaEmEdicao()) {
         // The attachment refers to the request row: store it first.
         Grava();
@@ -104,6 +105,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::B_ExcluiAnexoClick(ui::Component&)
     if (!Q_Anexos.isActive() || Q_Anexos.isEmpty() ||
         Q_Anexos.fieldByName("ID_SOLICITACAO_COMPRA_ANEXOS").isNull())
         return;
+    ExigePermissao(Permissao::Exclui);
     if (ui::Dialogs::confirm(texto("Deseja excluir o arquivo?"), ui::MessageButtons::YesNo, this) !=
         ui::mrYes)
         return;

@@ -289,6 +289,8 @@ void TF_SolicitacaoCompraLoteDetalhe::criaSolicitacoes()
     Adiciona1->onClick = [this](ui::Component&) { btnAdicionarSolicitacao->click(); };
     Modifica1->onClick = [this](ui::Component&) { btnModificaSolicitacao->click(); };
     Exclui1->onClick = [this](ui::Component&) { btnExcluiSolicitacao->click(); };
+    ProtegeAcao(Permissao::Inclui, btnAdicionarSolicitacao, Adiciona1);
+    ProtegeAcao(Permissao::Exclui, btnExcluiSolicitacao, Exclui1);
 }
 
 void TF_SolicitacaoCompraLoteDetalhe::preparaConsultas()
@@ -466,8 +468,22 @@ TF_Detalhe_Solicitacao_Compra_Usuario& TF_SolicitacaoCompraLoteDetalhe::detalheU
     return *F_Detalhe_Solicitacao_Compra_Usuario;
 }
 
+void TF_SolicitacaoCompraLoteDetalhe::ExigeLoteAberto()
+{
+    if (SituacaoFechamento() == QLatin1Char('A'))
+        return;
+    ui::Dialogs::warning(QStringLiteral("A Solicitação de Compra está fechada: reabra-a para "
+                                        "alterar suas solicitações."),
+                         this);
+    db::abortOperation();
+}
+
 void TF_SolicitacaoCompraLoteDetalhe::btnAdicionarSolicitacaoClick(ui::Component&)
 {
+    // Menu items, shortcuts and code reach here as well as the button: the rules are checked
+    // again.
+    ExigeLoteAberto();
+    ExigePermissao(Permissao::Inclui);
     GravaLoteAntesDasSolicitacoes();
     Q_SolicitacaoCompra.cancelUpdates();
     AoSair rele([this] { ReabreSolicitacoes(); });
@@ -478,6 +494,11 @@ void TF_SolicitacaoCompraLoteDetalhe::btnAdicionarSolicitacaoClick(ui::Component
 
 void TF_SolicitacaoCompraLoteDetalhe::btnModificaSolicitacaoClick(ui::Component&)
 {
+    // View mode opens the request view-only; otherwise changing needs an open batch.
+    if (_modoOperacao != tmVisualizacao) {
+        ExigeLoteAberto();
+        ExigePermissao(Permissao::Altera);
+    }
     GravaLoteAntesDasSolicitacoes();
     Q_SolicitacaoCompra.cancelUpdates();
     {
@@ -502,6 +523,8 @@ void TF_SolicitacaoCompraLoteDetalhe::btnModificaSolicitacaoClick(ui::Component&
 
 void TF_SolicitacaoCompraLoteDetalhe::btnExcluiSolicitacaoClick(ui::Component&)
 {
+    ExigeLoteAberto();
+    ExigePermissao(Permissao::Exclui);
     GravaLoteAntesDasSolicitacoes();
     if (Q_SolicitacaoCompra.isEmpty()) {
         ui::Dialogs::warning(QStringLiteral("ATENÇÃO! Não existem solicitações para excluir."),
@@ -699,5 +722,7 @@ void TF_SolicitacaoCompraLoteDetalhe::cxGridSolicitacaoDBTableView1CustomDrawCel
 void TF_SolicitacaoCompraLoteDetalhe::cxGridSolicitacaoDBTableView1CellDblClick(ui::TableView&, int,
                                                                                 ui::GridColumn*)
 {
-    btnModificaSolicitacao->click();
+    // The double click is the change button by another road: only while that button acts.
+    if (btnModificaSolicitacao->isEnabled() && btnModificaSolicitacao->onClick)
+        btnModificaSolicitacao->onClick(*btnModificaSolicitacao);
 }

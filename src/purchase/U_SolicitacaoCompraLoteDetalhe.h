@@ -181,6 +181,8 @@ private:
     void criaCabecalho();
     void criaSolicitacoes();
     void preparaConsultas();
+    // Refuses, saying why, while the batch is closed: its requests stay as they are.
+    void ExigeLoteAberto();
     // Stores a batch in insert or edit state (save and commit) and puts it back into edit.
     void GravaLoteAntesDasSolicitacoes();
     // Closes and opens Q_SolicitacaoCompra on the batch's key.

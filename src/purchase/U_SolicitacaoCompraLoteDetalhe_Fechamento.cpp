@@ -85,6 +85,8 @@ void TF_SolicitacaoCompraLoteDetalhe::criaFechamento()
 
 void TF_SolicitacaoCompraLoteDetalhe::btnFecharReabrirClick(ui::Component&)
 {
+    // Closing and reopening change the batch: not in a read-only opening, by whatever road.
+    ExigePermissao(Permissao::Altera);
     if (!Q_SolicitacaoCompra.isActive() || Q_SolicitacaoCompra.isEmpty()) {
         ui::Dialogs::information(QStringLiteral("Náo há itens informados na Solicitação de Compra"),
                                  this);

@@ -355,6 +355,9 @@ TEST_F(CaminhoDaSolicitacao, AddChangeAndDeleteRequestsOfANewBatch)
         clica(d.btnAdicionarSolicitacao);
         EXPECT_EQ(d.Q_SolicitacaoCompra.recordCount(), 2);
 
+        // Within its limit a request is approved as it is stored, and an approved request is
+        // saved by no road: the change is tried on one awaiting approval.
+        exec("UPDATE korta_mat.SOLICITACAO_COMPRA SET APROVADO = 'P' WHERE CODIGO_MATERIAL = 100");
         d.Q_SolicitacaoCompra.first();
         dialogs.onModal([&](ui::Form& u) {
             auto& ud = dynamic_cast<TF_Detalhe_Solicitacao_Compra_Usuario&>(u);
@@ -372,7 +375,7 @@ TEST_F(CaminhoDaSolicitacao, AddChangeAndDeleteRequestsOfANewBatch)
     });
     clica(lista->B_Novo);
     ASSERT_TRUE(errors.empty()) << errors.front();
-    EXPECT_EQ(solicitacoes(), "L/100/9/S/1");
+    EXPECT_EQ(solicitacoes(), "L/100/9/P/1");
 }
 
 TEST_F(DetalheTest, LettersInACodeEditGiveTheFieldsMessageAndReachNoStatement)
