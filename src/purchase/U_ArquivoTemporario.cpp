@@ -110,16 +110,37 @@ std::string NomeArquivoSeguro(std::string_view nome)
     return seguro;
 }
 
-fs::path GravaArquivoTemporario(std::string_view nome, const db::Blob& bytes)
+std::string NomeArquivoCurto(std::string nome, std::size_t limite)
+{
+    if (nome.size() <= limite)
+        return nome;
+    const auto ponto = nome.find_last_of('.');
+    std::string extensao =
+        ponto != std::string::npos && ponto > 0 && nome.size() - ponto <= limite / 2
+            ? nome.substr(ponto)
+            : std::string();
+    std::string base = nome.substr(0, nome.size() - extensao.size());
+    std::size_t corte = limite - extensao.size();
+    // Never half a UTF-8 character: back up over continuation bytes.
+    while (corte > 0 && (static_cast<unsigned char>(base[corte]) & 0xC0) == 0x80)
+        --corte;
+    base.resize(corte);
+    return base + extensao;
+}
+
+fs::path GravaArquivoTemporario(std::string_view nome, const db::Blob& bytes, db::Blob* lido)
 {
     fs::path pasta;
     Descritor dir(abrePastaPrivada(pasta));
-    const std::string final = NomeArquivoSeguro(nome);
-    const std::string parcial = "." + final + "." + std::to_string(::getpid()) + ".tmp";
+    const std::string final = NomeArquivoCurto(NomeArquivoSeguro(nome));
+    // Short and apart from the final name, so a long name still fits beside it.
+    static unsigned sequencia = 0;
+    const std::string parcial =
+        ".solcompra-" + std::to_string(::getpid()) + "-" + std::to_string(++sequencia) + ".tmp";
 
     ::unlinkat(dir.get(), parcial.c_str(), 0);
     Descritor arquivo(::openat(dir.get(), parcial.c_str(),
-                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+                               O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     const auto falha = [&](int erro) {
         ::unlinkat(dir.get(), parcial.c_str(), 0);
         throw ErroArquivoTemporario("Não foi possível gravar o arquivo \"" +
@@ -139,9 +160,25 @@ fs::path GravaArquivoTemporario(std::string_view nome, const db::Blob& bytes)
     }
     if (::fsync(arquivo.get()) != 0)
         falha(errno);
+    // What the file holds, through the descriptor that wrote it: no path is looked up again.
+    db::Blob volta(bytes.size());
+    std::size_t lidos = 0;
+    while (lidos < volta.size()) {
+        const ssize_t n = ::pread(arquivo.get(), volta.data() + lidos, volta.size() - lidos,
+                                  static_cast<off_t>(lidos));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            falha(n < 0 ? errno : EIO);
+        lidos += static_cast<std::size_t>(n);
+    }
+    if (volta != bytes)
+        falha(EIO);
     // rename replaces whatever has the final name, a link included, without following it.
     if (::renameat(dir.get(), parcial.c_str(), dir.get(), final.c_str()) != 0)
         falha(errno);
+    if (lido)
+        *lido = std::move(volta);
     return pasta / final;
 }
 

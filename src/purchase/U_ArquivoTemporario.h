@@ -37,9 +37,17 @@ std::filesystem::path PastaTemporariaPrivada();
 // component, without control characters; "arquivo" when nothing usable is left ("", ".", "..").
 std::string NomeArquivoSeguro(std::string_view nome);
 
-// Writes the bytes as the file `nome` (made safe with NomeArquivoSeguro) of the private folder,
-// replacing an earlier one; returns its path.
-std::filesystem::path GravaArquivoTemporario(std::string_view nome, const db::Blob& bytes);
+// `nome` made to fit a file name of the workstation (at most `limite` bytes): the part before
+// the extension is cut, at a character boundary, and the extension is kept.
+std::string NomeArquivoCurto(std::string nome, std::size_t limite = 255);
+
+// Writes the bytes as the file `nome` (made safe with NomeArquivoSeguro, then short with
+// NomeArquivoCurto) of the private folder, replacing an earlier one; returns its path. The
+// content is read back through the descriptor that wrote it, before the file takes its name,
+// and checked against the bytes; with `lido` the caller gets what was read (what the file
+// holds, never what another process may put under that name afterwards).
+std::filesystem::path GravaArquivoTemporario(std::string_view nome, const db::Blob& bytes,
+                                             db::Blob* lido = nullptr);
 
 // Reads a file back, refusing a link (ErroArquivoTemporario when it cannot be read).
 db::Blob LeArquivoTemporario(const std::filesystem::path& caminho);

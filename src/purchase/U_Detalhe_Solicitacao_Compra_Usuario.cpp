@@ -12,6 +12,7 @@
 #include "data/U_HabilitaControles.h"
 #include "data/U_Rotinas.h"
 
+#include "db/DatabaseError.h"
 #include "db/Field.h"
 #include "ui/controls/GroupBox.h"
 #include "ui/controls/Label.h"
@@ -298,10 +299,11 @@ TF_Detalhe_Solicitacao_Compra_Usuario::TF_Detalhe_Solicitacao_Compra_Usuario(QWi
     Q_Anexos.setCachedUpdates(true);
     Q_Anexos.setUpdateObject(&UPD_Anexos);
     // A posted row is written at once: the list has no save of its own.
-    Q_Anexos.afterPost = [](db::Query& q) {
-        q.applyUpdates();
-        q.commitUpdates();
+    Q_Anexos.beforePost = [this](db::Query&) {
+        if (!descricaoDoAnexoCabe())
+            db::abortOperation();
     };
+    Q_Anexos.afterPost = [this](db::Query&) { gravaAnexo(); };
     Q_Anexos.afterOpen = [](db::Query& q) {
         if (db::Field* enviar = q.findField("ENVIAR_FORNECEDOR"))
             enviar->onChange = [&q](db::Field&) { q.post(); };
@@ -626,7 +628,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::Grava()
     ExecutaOnExit();
     verificaTamanhos();
     ConfirmaCompraDuplicada(linha(), this);
-    GravaNaTransacao();
+    gravaSemSobrescrever();
 }
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::FormClose(ui::Component& sender,

@@ -242,7 +242,15 @@ private:
     void ajustaOrdemServico();
     void reabreAnexos();
     void insereAnexo();
+    // The description typed in the attachments' list fits its column; warns when it does not.
+    bool descricaoDoAnexoCabe();
+    // Writes the posted attachment row; a refused one is dropped from the list's changes.
+    void gravaAnexo();
     void verificaTamanhos();
+    // Saves the row; a save refused because another session changed, approved or deleted the
+    // request since it was read says what changed and closes the screen on the stored request.
+    void gravaSemSobrescrever();
+    void recusaSeSolicitacaoMudou();
     // Shows the message, puts the focus back into the control and stops the operation.
     [[noreturn]] void recusa(ui::Control* controle, bool erro, const QString& texto);
     void focaSePuder(ui::Control* controle);

@@ -125,9 +125,43 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::B_VisualizaAnexoClick(ui::Component&
         return;
     // The name may come from any client of the ERP: only a safe last component is used, in
     // the user's private folder.
-    const std::filesystem::path caminho = GravaArquivoTemporario(
-        Q_Anexos.fieldByName("NOME_ARQUIVO").asText(), Q_Anexos.fieldByName("ANEXO").asBlob());
-    AbreArquivo(caminho);
+    std::filesystem::path caminho;
+    try {
+        caminho = GravaArquivoTemporario(Q_Anexos.fieldByName("NOME_ARQUIVO").asText(),
+                                         Q_Anexos.fieldByName("ANEXO").asBlob());
+    } catch (const ErroArquivoTemporario& erro) {
+        recusa(nullptr, true, QString::fromStdString(erro.what()));
+    }
+    if (!AbreArquivo(caminho))
+        ui::Dialogs::warning(texto("Não foi possível abrir o anexo com o programa do sistema. O "
+                                   "arquivo foi gravado em \"%1\".")
+                                 .arg(QString::fromStdString(caminho.string())),
+                             this);
+}
+
+bool TF_Detalhe_Solicitacao_Compra_Usuario::descricaoDoAnexoCabe()
+{
+    const QString descricao = QString::fromStdString(Q_Anexos.fieldByName("OBSERVACAO").asText());
+    if (descricao.size() <= TamanhoDescricaoAnexo)
+        return true;
+    ui::Dialogs::warning(texto("A descrição do anexo pode ter no máximo %1 caracteres "
+                               "(informados: %2).")
+                             .arg(TamanhoDescricaoAnexo)
+                             .arg(descricao.size()),
+                         this);
+    return false;
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::gravaAnexo()
+{
+    try {
+        Q_Anexos.applyUpdates();
+    } catch (...) {
+        // A change the database refused does not stay behind to fail every later one.
+        Q_Anexos.revertRecord();
+        throw;
+    }
+    Q_Anexos.commitUpdates();
 }
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::reabreAnexos()

@@ -132,7 +132,7 @@ std::string contasPermitidas(const std::string& empresa, const std::string& grup
            ") EX, KORTA_FIS.CONTA_CONTABIL CC WHERE EX.CODIGO_EMPENHO = CC.CONTA" +
            contaDaEmpresa(empresa) +
            ") UNION ALL "
-           "SELECT X2.* FROM (SELECT DISTINCT " +
+           "SELECT X2.* FROM (SELECT " +
            colunas("EX.DESCRICAO_EMPENHO", "EX.CODIGO_EMPENHO", "1") + " FROM (" +
            empenhosDoGrupo(grupo, familia) +
            ") EX, KORTA_FIS.CONTA_CONTABIL CC WHERE EX.CODIGO_EMPENHO = CC.CONTA" +

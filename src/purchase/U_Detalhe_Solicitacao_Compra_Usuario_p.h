@@ -27,6 +27,7 @@ inline const QColor corPrata(0xC0, 0xC0, 0xC0);
 inline constexpr int TamanhoObservacao = 1024;
 inline constexpr int TamanhoUsoInterno = 250;
 inline constexpr int TamanhoMarca = 60;
+inline constexpr int TamanhoDescricaoAnexo = 250;    // SOLICITACAO_COMPRA_ANEXOS.OBSERVACAO
 inline constexpr int DigitosInteirosQuantidade = 11; // NUMBER(15,4)
 
 // The side column beside the fields and the stock panel: approval rule above, chart below.

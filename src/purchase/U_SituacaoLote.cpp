@@ -4,6 +4,7 @@
 
 #include "db/Query.h"
 #include "ui/grid/DataTableView.h"
+#include "ui/grid/Grid.h"
 
 #include <string_view>
 
@@ -47,4 +48,21 @@ SituacaoLinha SituacaoDaCelula(const ui::CellDrawArgs& cell)
     l.ordem = numero("ORDEM_COMPRA");
     l.baixa = cell.displayText("DATA_BAIXA");
     return l;
+}
+
+ui::ViewStyles EstilosPadraoGrade()
+{
+    ui::ViewStyles s;
+    s.content = Qt::white;
+    s.text = Qt::black;
+    s.evenRow = QColor(0xF1, 0xF0, 0xED);
+    s.oddRow = Qt::white;
+    s.selection = cores_situacao::selecaoFundo;
+    s.selectionText = Qt::white;
+    s.header = QColor(0xDE, 0xDE, 0xBC);
+    s.footer = QColor(0xD4, 0xD0, 0xC8);
+    s.bandHeader = corCabecalhoBanda;
+    s.font = QFont(QStringLiteral("Verdana"), 8);
+    s.bandFont = QFont(QStringLiteral("Tahoma"), 10);
+    return s;
 }

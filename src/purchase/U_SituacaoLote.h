@@ -10,7 +10,8 @@ class Query;
 }
 namespace ui {
 struct CellDrawArgs;
-}
+struct ViewStyles;
+} // namespace ui
 
 // Font colours of the situations, shared by the list, the batch detail and their legends.
 namespace cores_situacao {
@@ -39,3 +40,9 @@ SituacaoLinha SituacaoDaCelula(const ui::CellDrawArgs& cell);
 // True while the batch row has never been stored: inserted, or back in edit after a failed
 // first save.
 bool LoteNovo(const db::Query& lote);
+
+// The look of both purchase grids ("Windows Standard"): white content in Verdana 8 with
+// alternate rows, the selection, the column, footer and band headers.
+ui::ViewStyles EstilosPadraoGrade();
+// The header of the list's bands after the first: black Verdana 8 on the band colour.
+inline const QColor corCabecalhoBanda{0xD4, 0xD0, 0xC8};

@@ -35,28 +35,6 @@
 #include <stdexcept>
 #include <utility>
 
-namespace {
-
-// The look of both purchase grids ("Windows Standard").
-ui::ViewStyles estilosPadrao()
-{
-    ui::ViewStyles s;
-    s.content = Qt::white;
-    s.text = Qt::black;
-    s.evenRow = QColor(0xF1, 0xF0, 0xED);
-    s.oddRow = Qt::white;
-    s.selection = cores_situacao::selecaoFundo;
-    s.selectionText = Qt::white;
-    s.header = QColor(0xDE, 0xDE, 0xBC);
-    s.footer = QColor(0xD4, 0xD0, 0xC8);
-    s.bandHeader = QColor(0xD4, 0xD0, 0xC8);
-    s.font = QFont(QStringLiteral("Verdana"), 8);
-    s.bandFont = QFont(QStringLiteral("Tahoma"), 10);
-    return s;
-}
-
-} // namespace
-
 double DataHoraEstacao()
 {
     const QDateTime agora = QDateTime::currentDateTime();
@@ -163,6 +141,15 @@ void TF_SolicitacaoCompraLote::criaGrade()
     bandAprovacao = v->createBand("bandAprovacao", QStringLiteral("Aprovação"));
     bandRelacionadas =
         v->createBand("bandRelacionadas", QStringLiteral("Solicitações Relacionadas"));
+    bandSolicitacao->setWidth(1062);
+    bandFechamento->setWidth(300);
+    bandAprovacao->setWidth(300);
+    bandRelacionadas->setWidth(599);
+    for (ui::GridBand* b : {bandFechamento, bandAprovacao, bandRelacionadas}) {
+        b->headerColor = corCabecalhoBanda;
+        b->headerTextColor = Qt::black;
+        b->headerFont = QFont(QStringLiteral("Verdana"), 8);
+    }
 
     struct Coluna
     {
@@ -210,7 +197,7 @@ void TF_SolicitacaoCompraLote::criaGrade()
     colBaixadas = v->columnByFieldName("BAIXADAS");
     colBaixadas->setVisible(false);
 
-    cxGridPrincipal->setStyles(estilosPadrao());
+    cxGridPrincipal->setStyles(EstilosPadraoGrade());
     cxGridBandTV = v;
     v->onCustomDrawCell = [this](ui::TableView& s, ui::CellDrawArgs& c) {
         cxGridPrincipalDBBandedTableView1CustomDrawCell(s, c);

@@ -359,6 +359,7 @@ void TF_SolicitacaoCompraLoteDetalhe::AplicaRegrasHabilitacao()
 void TF_SolicitacaoCompraLoteDetalhe::FormCreate(ui::Component& sender)
 {
     TF_DetailGrid5::FormCreate(sender);
+    cxGridSolicitacao->setStyles(EstilosPadraoGrade());
     _modoOperacao = tmInsertUpdate;
 }
 

@@ -140,6 +140,9 @@ public:
     void FormCreate(ui::Component& sender) override;
     void FormShow(ui::Component& sender) override;
     void FormClose(ui::Component& sender, ui::CloseAction& action) override;
+    // Saves the batch row; a save refused because another session closed or reopened the
+    // batch since it was read says what changed and shows the batch as stored.
+    void Grava() override;
 
     virtual void btnFecharReabrirClick(ui::Component& sender);
     virtual void btnVisualizarRelatorioClick(ui::Component& sender);
@@ -177,6 +180,9 @@ private:
         void operator()(Fechamento* fechamento) const;
     };
     void criaFechamento();
+    // After a failed save of an existing batch: when its closing columns are no longer those
+    // read, warns naming the change, shows the stored batch and stops the operation.
+    void recusaSeLoteMudou();
 
     void criaCabecalho();
     void criaSolicitacoes();

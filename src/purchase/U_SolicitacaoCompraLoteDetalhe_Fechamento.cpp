@@ -8,7 +8,9 @@
 #include "U_SolicitacaoCompraLoteDetalhe.h"
 
 #include "U_ArquivoTemporario.h"
+#include "U_ConsultaTemporaria.h"
 #include "U_RelatorioFechamento.h"
+#include "U_SolicitacaoCompraLoteSql.h"
 #include "data/U_Rotinas.h"
 #include "db/DatabaseError.h"
 #include "ui/dialogs/Dialogs.h"
@@ -38,19 +40,6 @@ void gravaRelatorio(double idLote, const std::optional<db::Blob>& pdf)
         q.paramByName("RELATORIO_APROVACAO").setAsBlob(*pdf);
     q.execSql();
 }
-
-// Disables a dataset's controls for a scope (a walk over its rows), also on failure.
-class ControlesParados
-{
-public:
-    explicit ControlesParados(db::Query& q) : m_q(q) { m_q.disableControls(); }
-    ~ControlesParados() { m_q.enableControls(); }
-    ControlesParados(const ControlesParados&) = delete;
-    ControlesParados& operator=(const ControlesParados&) = delete;
-
-private:
-    db::Query& m_q;
-};
 
 } // namespace
 
@@ -112,7 +101,9 @@ void TF_SolicitacaoCompraLoteDetalhe::Fechamento::fecha()
     const db::Blob impresso = relatorio.geraPdf(id);
     db::Blob pdf;
     try {
-        pdf = LeArquivoTemporario(GravaArquivoTemporario("Relatorio.pdf", impresso));
+        // The stored report is the file's content as read back through the descriptor that
+        // wrote it, not whatever the path names by the time it is read.
+        GravaArquivoTemporario("Relatorio.pdf", impresso, &pdf);
     } catch (const ErroArquivoTemporario& erro) {
         ui::Dialogs::error(QString::fromStdString(erro.what()), &tela);
         throw db::Abort();
@@ -130,24 +121,23 @@ void TF_SolicitacaoCompraLoteDetalhe::Fechamento::fecha()
 
 bool TF_SolicitacaoCompraLoteDetalhe::Fechamento::todasAguardandoAprovacao()
 {
-    db::Query& q = tela.Q_SolicitacaoCompra;
-    ControlesParados parados(q);
-    const db::Bookmark posicao = q.bookmark();
-    bool aguardando = true;
-    for (q.first(); aguardando && !q.eof(); q.next())
-        aguardando =
-            q.fieldByName("APROVADO").asText() == "P" && q.fieldByName("DATA_APROVACAO").isNull();
-    if (q.bookmarkValid(posicao))
-        q.gotoBookmark(posicao);
-    return aguardando;
+    // As stored, not as the grid last read them: another session may have approved one since.
+    TConsultaTemporaria naoAguardando(kSqlSolicitacoesNaoAguardando);
+    naoAguardando.param("id_solicitacao_lote", db::Variant(static_cast<long long>(idLote())))
+        .abre();
+    return naoAguardando->isEmpty();
 }
 
 void TF_SolicitacaoCompraLoteDetalhe::Fechamento::reabre()
 {
-    if (!todasAguardandoAprovacao()) {
+    const auto recusa = [this] {
+        // The grid shows the requests as stored, the one that forbids the reopening included.
+        tela.ReabreSolicitacoes();
         ui::Dialogs::warning(QString::fromUtf8(kAguardandoAprovacao), &tela);
         throw db::Abort();
-    }
+    };
+    if (!todasAguardandoAprovacao())
+        recusa();
     if (ui::Dialogs::confirm(QStringLiteral("Deseja reabrir a Solicitação de Compra?"),
                              ui::MessageButtons::YesNo, &tela) != ui::mrYes) {
         tela.AplicaRegrasHabilitacao();
@@ -156,13 +146,27 @@ void TF_SolicitacaoCompraLoteDetalhe::Fechamento::reabre()
     tela.GravaLoteAntesDasSolicitacoes();
 
     const double id = idLote();
-    gravaSituacao(
-        [](db::Query& lote) {
-            lote.fieldByName("USUARIO_FECHAMENTO").clear();
-            lote.fieldByName("DATA_FECHAMENTO").clear();
-            lote.fieldByName("SITUACAO_FECHAMENTO").setAsText("ABERTA");
-        },
-        [&] { gravaRelatorio(id, std::nullopt); });
+    // Asked again inside the transaction that reopens: an approval committed while the user
+    // answered the question is seen there, and the reopening is taken back.
+    struct AprovadaNoMeioTempo
+    {
+    };
+    try {
+        gravaSituacao(
+            [](db::Query& lote) {
+                lote.fieldByName("USUARIO_FECHAMENTO").clear();
+                lote.fieldByName("DATA_FECHAMENTO").clear();
+                lote.fieldByName("SITUACAO_FECHAMENTO").setAsText("ABERTA");
+            },
+            [&] {
+                if (!todasAguardandoAprovacao())
+                    throw AprovadaNoMeioTempo{};
+                gravaRelatorio(id, std::nullopt);
+            });
+    } catch (const AprovadaNoMeioTempo&) {
+        tela.AplicaRegrasHabilitacao();
+        recusa();
+    }
     tela.AplicaRegrasHabilitacao();
 }
 

@@ -162,10 +162,15 @@ void TF_SolicitacaoCompraLoteDetalhe::Q_SolicitacaoCompraBeforePost(db::Query& D
 {
     db::Query& r = DataSet;
     TF_Detalhe_Solicitacao_Compra_Usuario* const d = F_Detalhe_Solicitacao_Compra_Usuario;
-    // Standard requests are saved as they are; so is a row posted with no user request
-    // detail open, which the checks could not point the user to.
-    if (!d || d->vOrigem == "P" || r.fieldByName("ORIGEM").asText() == "P")
+    // Standard requests are saved as they are.
+    if (r.fieldByName("ORIGEM").asText() == "P" || (d && d->vOrigem == "P"))
         return;
+    // The checks read and focus the user request detail: without it a batch request would be
+    // written unchecked.
+    if (!d)
+        throw std::logic_error("A solicitação do lote só pode ser gravada pelo detalhe da "
+                               "solicitação, que faz as verificações da gravação; ele não está "
+                               "aberto. Nada foi gravado.");
 
     // 1-4: approval rules.
     verificaAlcadas(*this, r);

@@ -188,7 +188,9 @@ inline constexpr const char* kSqlSolicitacoesRelacionadas =
 inline constexpr const char* kSqlPropagaLote =
     R"SQL(update korta_mat.solicitacao_compra set codigo_funcionario       = :codigo_funcionario, codigo_almoxarifado      = :codigo_almoxarifado, prioridade               = :prioridade, sequencial_ordem_servico = :sequencial_ordem_servico, tipo                     = :tipo, uso_interno              = :uso_interno where id_solicitacao_lote = :id_solicitacao_lote )SQL";
 
-// The batch statements of the list's MainTable.
+// The batch statements of the list's MainTable. The update and delete are keyed by the old
+// closing columns too: a batch closed or reopened by another session since this copy was read
+// changes no row, and the save is refused instead of reopening it (or closing it) silently.
 inline constexpr const char* kSqlInsereLote = R"SQL(insert into KORTA_MAT.SOLICITACAO_LOTE(
   ID_SOLICITACAO_LOTE, CODIGO_EMPRESA, DATA_SOLICITACAO, DESCRICAO, DATA_CRIACAO, USUARIO_CRIACAO,
   ORIGEM, TIPO, CODIGO_ALMOXARIFADO, CODIGO_FUNCIONARIO, SEQUENCIAL_ORDEM_SERVICO, PRIORIDADE, USO_INTERNO)
@@ -212,10 +214,37 @@ set
   DATA_FECHAMENTO = :DATA_FECHAMENTO,
   USUARIO_FECHAMENTO = :USUARIO_FECHAMENTO
 where
-  ID_SOLICITACAO_LOTE = :OLD_ID_SOLICITACAO_LOTE)SQL";
+  ID_SOLICITACAO_LOTE = :OLD_ID_SOLICITACAO_LOTE
+  and DECODE(DATA_FECHAMENTO, :OLD_DATA_FECHAMENTO, 1, 0) = 1
+  and DECODE(USUARIO_FECHAMENTO, :OLD_USUARIO_FECHAMENTO, 1, 0) = 1)SQL";
 inline constexpr const char* kSqlExcluiLote = R"SQL(delete from KORTA_MAT.SOLICITACAO_LOTE
 where
-  ID_SOLICITACAO_LOTE = :OLD_ID_SOLICITACAO_LOTE )SQL";
+  ID_SOLICITACAO_LOTE = :OLD_ID_SOLICITACAO_LOTE
+  and DECODE(DATA_FECHAMENTO, :OLD_DATA_FECHAMENTO, 1, 0) = 1
+  and DECODE(USUARIO_FECHAMENTO, :OLD_USUARIO_FECHAMENTO, 1, 0) = 1 )SQL";
+// The batch as stored, with the names the detail shows; parameter ID_SOLICITACAO_LOTE.
+inline constexpr const char* kSqlLoteGravado = R"SQL(SELECT /*prg# 2073*/ sl.id_solicitacao_lote,
+       sl.codigo_empresa, sl.data_solicitacao, sl.descricao, sl.data_criacao, sl.usuario_criacao,
+       sl.origem, sl.tipo, sl.codigo_almoxarifado, sl.codigo_funcionario,
+       sl.sequencial_ordem_servico, sl.prioridade, sl.uso_interno, sl.data_fechamento,
+       sl.usuario_fechamento,
+       case when sl.usuario_fechamento is not null and sl.data_fechamento is not null then 'FECHADA' else 'ABERTA' end situacao_fechamento,
+       a.nome descricao_almoxarifado,
+       f.nome nome_funcionario
+  FROM korta_mat.solicitacao_lote sl,
+       korta_mat.almoxarifado a,
+       korta_rh.funcionario f
+ WHERE sl.codigo_almoxarifado = a.codigo_almoxarifado(+)
+   AND sl.codigo_funcionario = f.codigo_funcionario(+)
+   AND sl.id_solicitacao_lote = :id_solicitacao_lote)SQL";
+// The requests of a batch that are not awaiting approval any more (approved, rejected or
+// dated); parameter ID_SOLICITACAO_LOTE.
+inline constexpr const char* kSqlSolicitacoesNaoAguardando =
+    R"SQL(SELECT /*prg# 2073*/ s.ano_solicitacao, s.numero_solicitacao, s.aprovado
+  FROM korta_mat.solicitacao_compra s
+ WHERE s.id_solicitacao_lote = :id_solicitacao_lote
+   AND (nvl(s.aprovado, ' ') <> 'P' OR s.data_aprovacao IS NOT NULL)
+ ORDER BY s.ano_solicitacao, s.numero_solicitacao)SQL";
 // Whether the batch being saved still exists; parameter ID_SOLICITACAO_LOTE.
 inline constexpr const char* kSqlLoteExiste =
     "SELECT /*prg# 2073*/ 1 FROM KORTA_MAT.SOLICITACAO_LOTE WHERE ID_SOLICITACAO_LOTE = "
@@ -289,6 +318,10 @@ inline std::string SqlInsereSolicitacao(bool comOrigem)
 }
 inline const std::string kSqlInsereSolicitacaoLote = SqlInsereSolicitacao(true);
 inline const std::string kSqlInsereSolicitacaoPadrao = SqlInsereSolicitacao(false);
+// The request update and delete are keyed by the old values of what another session changes
+// (approval, purchase process, write-off and what the user types), so a stale copy changes no
+// row and the save is refused. The quantity column keeps four decimals: a value typed with more
+// is stored rounded, and the screen's copy keeps it as typed.
 inline constexpr const char* kSqlAlteraSolicitacao =
     R"SQL(update KORTA_MAT.SOLICITACAO_COMPRA /*PRG# 2076*/
 set
@@ -318,11 +351,37 @@ set
   CODIGO_ALMOXARIFADO = :CODIGO_ALMOXARIFADO,
   SEQUENCIAL_ORDEM_SERVICO = :SEQUENCIAL_ORDEM_SERVICO
 where ANO_SOLICITACAO = :OLD_ANO_SOLICITACAO
-  and NUMERO_SOLICITACAO = :OLD_NUMERO_SOLICITACAO)SQL";
+  and NUMERO_SOLICITACAO = :OLD_NUMERO_SOLICITACAO
+  and DECODE(APROVADO, :OLD_APROVADO, 1, 0) = 1
+  and DECODE(DATA_APROVACAO, :OLD_DATA_APROVACAO, 1, 0) = 1
+  and DECODE(AUTORIZANTE, :OLD_AUTORIZANTE, 1, 0) = 1
+  and DECODE(ANO_PROCESSO, :OLD_ANO_PROCESSO, 1, 0) = 1
+  and DECODE(NUMERO_PROCESSO, :OLD_NUMERO_PROCESSO, 1, 0) = 1
+  and DECODE(DATA_BAIXA, :OLD_DATA_BAIXA, 1, 0) = 1
+  and DECODE(CODIGO_MATERIAL, :OLD_CODIGO_MATERIAL, 1, 0) = 1
+  and ABS(QUANTIDADE - :OLD_QUANTIDADE) < 0.00006
+  and DECODE(PREVISAO_ENTREGA, :OLD_PREVISAO_ENTREGA, 1, 0) = 1
+  and DECODE(CODIGO_EMPENHO, :OLD_CODIGO_EMPENHO, 1, 0) = 1
+  and DECODE(CODIGO_OBJETO_CUSTO_ORCAMENTO, :OLD_CODIGO_OBJETO_CUSTO_ORCAMENTO, 1, 0) = 1
+  and DECODE(MARCA, :OLD_MARCA, 1, 0) = 1
+  and DECODE(OBSERVACAO, :OLD_OBSERVACAO, 1, 0) = 1)SQL";
 inline constexpr const char* kSqlExcluiSolicitacao =
     R"SQL(delete from KORTA_MAT.SOLICITACAO_COMPRA /*PRG# 2076*/
 where ANO_SOLICITACAO = :OLD_ANO_SOLICITACAO
-  and NUMERO_SOLICITACAO = :OLD_NUMERO_SOLICITACAO)SQL";
+  and NUMERO_SOLICITACAO = :OLD_NUMERO_SOLICITACAO
+  and DECODE(APROVADO, :OLD_APROVADO, 1, 0) = 1
+  and DECODE(DATA_APROVACAO, :OLD_DATA_APROVACAO, 1, 0) = 1
+  and DECODE(AUTORIZANTE, :OLD_AUTORIZANTE, 1, 0) = 1
+  and DECODE(ANO_PROCESSO, :OLD_ANO_PROCESSO, 1, 0) = 1
+  and DECODE(NUMERO_PROCESSO, :OLD_NUMERO_PROCESSO, 1, 0) = 1
+  and DECODE(DATA_BAIXA, :OLD_DATA_BAIXA, 1, 0) = 1
+  and DECODE(CODIGO_MATERIAL, :OLD_CODIGO_MATERIAL, 1, 0) = 1
+  and ABS(QUANTIDADE - :OLD_QUANTIDADE) < 0.00006
+  and DECODE(PREVISAO_ENTREGA, :OLD_PREVISAO_ENTREGA, 1, 0) = 1
+  and DECODE(CODIGO_EMPENHO, :OLD_CODIGO_EMPENHO, 1, 0) = 1
+  and DECODE(CODIGO_OBJETO_CUSTO_ORCAMENTO, :OLD_CODIGO_OBJETO_CUSTO_ORCAMENTO, 1, 0) = 1
+  and DECODE(MARCA, :OLD_MARCA, 1, 0) = 1
+  and DECODE(OBSERVACAO, :OLD_OBSERVACAO, 1, 0) = 1)SQL";
 
 // Lookups of the batch header; the company is appended as digits.
 inline constexpr const char* kSqlPesquisaAlmoxarifado =
@@ -355,3 +414,9 @@ inline constexpr const char* kSqlFuncionario =
     R"SQL(SELECT /*PRG# 2073*/ codigo_objeto_custo, codigo_funcionario
 FROM KORTA_RH.Funcionario
 WHERE UPPER(username) = UPPER(:username))SQL";
+
+// The request as stored; parameters ANO_SOLICITACAO, NUMERO_SOLICITACAO.
+inline constexpr const char* kSqlSolicitacaoGravada =
+    R"SQL(SELECT /*PRG# 2076*/ s.* FROM korta_mat.solicitacao_compra s
+ WHERE s.ano_solicitacao = :ano_solicitacao
+   AND s.numero_solicitacao = :numero_solicitacao)SQL";

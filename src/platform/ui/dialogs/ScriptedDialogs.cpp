@@ -79,7 +79,7 @@ bool ScriptedDialogs::printSetup(QPrinter&)
 bool ScriptedDialogs::openDocument(const QString& path)
 {
     m_documents.push_back(path);
-    return true;
+    return m_opensDocuments;
 }
 
 } // namespace ui

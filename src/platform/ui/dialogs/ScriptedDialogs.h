@@ -47,6 +47,8 @@ public:
     std::size_t pendingAnswers() const { return m_answers.size(); }
     std::size_t pendingSteps() const { return m_steps.size(); }
     const std::vector<QString>& openedDocuments() const { return m_documents; }
+    // Whether the desktop manages to open the documents asked for (true unless told).
+    void setOpensDocuments(bool opens) { m_opensDocuments = opens; }
     int modalForms() const { return m_modalForms; }
     // Every file dialog asked for, open and save alike, in order.
     const std::vector<FileRequest>& fileRequests() const { return m_fileRequests; }
@@ -70,6 +72,7 @@ private:
     std::vector<FileRequest> m_fileRequests;
     std::deque<bool> m_prints;
     std::vector<QString> m_documents;
+    bool m_opensDocuments = true;
     QString m_clipboard;
     int m_modalForms = 0;
 };

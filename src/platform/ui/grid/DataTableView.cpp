@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+#include <map>
+
 namespace ui {
 
 namespace {
@@ -96,8 +98,8 @@ DataTableView::DataTableView(QWidget* parent) : QTableView(parent), m_model(new 
     });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int section, int, int size) {
-                if (GridColumn* c = m_model->columnAt(section); c && c->isVisible() &&
-                                                                c->width() != size) {
+                if (GridColumn* c = m_model->columnAt(section);
+                    !m_applyingColumns && c && c->isVisible() && c->width() != size) {
                     auto keep = std::move(c->changed);
                     c->setWidth(size);
                     c->changed = std::move(keep);
@@ -108,12 +110,37 @@ DataTableView::DataTableView(QWidget* parent) : QTableView(parent), m_model(new 
 
 void DataTableView::applyColumns()
 {
+    // A band with a width of its own shares it among its visible columns, in proportion to
+    // their widths; the last one takes what rounding leaves.
+    std::map<const GridBand*, std::pair<int, int>> bands; // band -> sum of widths, columns
+    for (int i = 0; i < m_model->columnCount(); ++i) {
+        const GridColumn* c = m_model->columnAt(i);
+        if (c->isVisible() && c->band() && c->band()->width() > 0) {
+            auto& [sum, columns] = bands[c->band()];
+            sum += c->width();
+            ++columns;
+        }
+    }
+    std::map<const GridBand*, std::pair<int, int>> given; // band -> width given, columns done
+    m_applyingColumns = true;
     for (int i = 0; i < m_model->columnCount(); ++i) {
         GridColumn* c = m_model->columnAt(i);
         setColumnHidden(i, !c->isVisible());
-        if (c->isVisible())
-            setColumnWidth(i, c->width());
+        if (!c->isVisible())
+            continue;
+        int width = c->width();
+        if (const auto b = bands.find(c->band()); b != bands.end() && b->second.first > 0) {
+            auto& [done, columns] = given[c->band()];
+            const int total = c->band()->width();
+            width = ++columns == b->second.second
+                        ? total - done
+                        : static_cast<int>(static_cast<long long>(c->width()) * total /
+                                           b->second.first);
+            done += width;
+        }
+        setColumnWidth(i, width);
     }
+    m_applyingColumns = false;
     emit layoutChanged();
 }
 

@@ -74,6 +74,7 @@ private:
     void toggleCheck(const QModelIndex& index);
     QueryModel* m_model;
     bool m_following = false;
+    bool m_applyingColumns = false; // the widths shown come from the design, not the user
 };
 
 } // namespace ui

@@ -52,6 +52,7 @@ protected:
             p.drawRect(span.adjusted(0, 0, -1, -1));
             p.setPen(band->headerTextColor.isValid() ? band->headerTextColor
                                                      : palette().color(QPalette::ButtonText));
+            p.setFont(band->headerFont ? *band->headerFont : font());
             p.drawText(span, Qt::AlignCenter, band->caption());
         }
     }

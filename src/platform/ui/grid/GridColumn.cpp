@@ -114,6 +114,13 @@ void GridBand::setCaption(const QString& caption)
         changed();
 }
 
+void GridBand::setWidth(int width)
+{
+    m_width = width < 0 ? 0 : width;
+    if (changed)
+        changed();
+}
+
 void GridBand::setVisible(bool visible)
 {
     m_visible = visible;

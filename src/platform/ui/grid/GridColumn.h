@@ -6,9 +6,11 @@
 #include "ui/core/Component.h"
 
 #include <QColor>
+#include <QFont>
 #include <QObject>
 
 #include <functional>
+#include <optional>
 
 namespace ui {
 
@@ -90,6 +92,12 @@ public:
     void setVisible(bool visible);
     // Header colours; invalid colours use the grid's palette.
     QColor headerColor, headerTextColor;
+    // Header font; none uses the grid's band font.
+    std::optional<QFont> headerFont;
+    // The band's width: its visible columns are shown scaled to fill it, in proportion to
+    // their own widths (which stay as set); 0 lets them keep their widths.
+    int width() const { return m_width; }
+    void setWidth(int width);
 
     bool setTextProperty(std::string_view property, const QString& value) override;
     std::optional<QString> textProperty(std::string_view property) const override;
@@ -99,6 +107,7 @@ public:
 private:
     QString m_caption;
     bool m_visible = true;
+    int m_width = 0;
 };
 
 } // namespace ui
