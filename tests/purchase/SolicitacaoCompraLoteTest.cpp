@@ -87,6 +87,13 @@ TEST_F(LoteTest, FirstShowListsTheLast30DaysOfTheCurrentCompanyInThreeSituations
     const auto r = linhas(*lista);
     EXPECT_EQ(r, (std::vector<std::string>{"P:" + std::to_string(avulsa), "L:4", "L:2", "L:1"}))
         << testing::PrintToString(r);
+
+    // The session's company, not the combo's first row (company 1 here): with company 2
+    // current, the list shows company 2's batches.
+    exec("SELECT \"korta.pkg_korta.set_empresa\"(2)");
+    auto* outra = abreLista();
+    EXPECT_EQ(outra->empresaSelecionada(), 2);
+    EXPECT_EQ(linhas(*outra), (std::vector<std::string>{"L:6"}));
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
@@ -337,6 +344,10 @@ TEST_F(LoteTest, ChangingTheSixHeaderColumnsRewritesTheRequestsAndDescriptionAlo
     givenSolicitacao({.lote = 1, .aprovado = "P", .material = 101});
     givenLote(2, "OUTRO LOTE");
     givenSolicitacao({.lote = 2, .aprovado = "P"});
+    // The requests hold values of their own, so that a save which rewrites them (or leaves
+    // them) shows; the type too.
+    exec("UPDATE korta_mat.SOLICITACAO_COMPRA SET PRIORIDADE = 2, SEQUENCIAL_ORDEM_SERVICO = 60, "
+         "TIPO = 2, USO_INTERNO = 'DA SOLICITACAO' WHERE ID_SOLICITACAO_LOTE = 1");
     const std::string requisicoesDoLote1 =
         "SELECT group_concat(CODIGO_FUNCIONARIO || '/' || CODIGO_ALMOXARIFADO || '/' || "
         "PRIORIDADE || '/' || ifnull(SEQUENCIAL_ORDEM_SERVICO, '-') || '/' || TIPO || '/' || "
@@ -357,7 +368,7 @@ TEST_F(LoteTest, ChangingTheSixHeaderColumnsRewritesTheRequestsAndDescriptionAlo
     };
 
     altera([](db::Query& q) { q.fieldByName("DESCRICAO").setAsText("SO A DESCRICAO"); });
-    EXPECT_EQ(valor(requisicoesDoLote1), "8/10/0/-/1/USO ORIGINAL;8/10/0/-/1/USO ORIGINAL");
+    EXPECT_EQ(valor(requisicoesDoLote1), "8/10/2/60/2/DA SOLICITACAO;8/10/2/60/2/DA SOLICITACAO");
     EXPECT_EQ(valor("SELECT DESCRICAO FROM korta_mat.SOLICITACAO_LOTE WHERE "
                     "ID_SOLICITACAO_LOTE = 1"),
               "SO A DESCRICAO");
