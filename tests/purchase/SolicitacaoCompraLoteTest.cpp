@@ -345,8 +345,9 @@ TEST_F(LoteTest, ChangingTheSixHeaderColumnsRewritesTheRequestsAndDescriptionAlo
     givenLote(2, "OUTRO LOTE");
     givenSolicitacao({.lote = 2, .aprovado = "P"});
     // The requests hold values of their own, so that a save which rewrites them (or leaves
-    // them) shows; the type too.
-    exec("UPDATE korta_mat.SOLICITACAO_COMPRA SET PRIORIDADE = 2, SEQUENCIAL_ORDEM_SERVICO = 60, "
+    // them) shows; the type too. The batch keeps priority 0 throughout: the requests' 1
+    // becomes 0 only by the propagation.
+    exec("UPDATE korta_mat.SOLICITACAO_COMPRA SET PRIORIDADE = 1, SEQUENCIAL_ORDEM_SERVICO = 60, "
          "TIPO = 2, USO_INTERNO = 'DA SOLICITACAO' WHERE ID_SOLICITACAO_LOTE = 1");
     const std::string requisicoesDoLote1 =
         "SELECT group_concat(CODIGO_FUNCIONARIO || '/' || CODIGO_ALMOXARIFADO || '/' || "
@@ -368,7 +369,7 @@ TEST_F(LoteTest, ChangingTheSixHeaderColumnsRewritesTheRequestsAndDescriptionAlo
     };
 
     altera([](db::Query& q) { q.fieldByName("DESCRICAO").setAsText("SO A DESCRICAO"); });
-    EXPECT_EQ(valor(requisicoesDoLote1), "8/10/2/60/2/DA SOLICITACAO;8/10/2/60/2/DA SOLICITACAO");
+    EXPECT_EQ(valor(requisicoesDoLote1), "8/10/1/60/2/DA SOLICITACAO;8/10/1/60/2/DA SOLICITACAO");
     EXPECT_EQ(valor("SELECT DESCRICAO FROM korta_mat.SOLICITACAO_LOTE WHERE "
                     "ID_SOLICITACAO_LOTE = 1"),
               "SO A DESCRICAO");
@@ -376,11 +377,10 @@ TEST_F(LoteTest, ChangingTheSixHeaderColumnsRewritesTheRequestsAndDescriptionAlo
     altera([](db::Query& q) {
         q.fieldByName("CODIGO_FUNCIONARIO").setAsInteger(7);
         q.fieldByName("CODIGO_ALMOXARIFADO").setAsInteger(11);
-        q.fieldByName("PRIORIDADE").setAsInteger(1);
         q.fieldByName("SEQUENCIAL_ORDEM_SERVICO").setAsInteger(50);
         q.fieldByName("USO_INTERNO").setAsText("NOVO USO");
     });
-    EXPECT_EQ(valor(requisicoesDoLote1), "7/11/1/50/1/NOVO USO;7/11/1/50/1/NOVO USO");
+    EXPECT_EQ(valor(requisicoesDoLote1), "7/11/0/50/1/NOVO USO;7/11/0/50/1/NOVO USO");
     EXPECT_EQ(valor("SELECT CODIGO_FUNCIONARIO || '/' || CODIGO_ALMOXARIFADO FROM "
                     "korta_mat.SOLICITACAO_COMPRA WHERE ID_SOLICITACAO_LOTE = 2"),
               "8/10");
