@@ -372,7 +372,9 @@ TEST_F(CaminhoDaSolicitacao, AddChangeAndDeleteRequestsOfANewBatch)
     });
     clica(lista->B_Novo);
     ASSERT_TRUE(errors.empty()) << errors.front();
-    EXPECT_EQ(solicitacoes(), "L/100/9/S/1");
+    // The saved requests were approved ("S"): the change of the first one is not saved, its
+    // Grava being disabled.
+    EXPECT_EQ(solicitacoes(), "L/100/3/S/1");
 }
 
 TEST_F(DetalheTest, LettersInACodeEditGiveTheFieldsMessageAndReachNoStatement)
