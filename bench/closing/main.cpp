@@ -1,4 +1,4 @@
-// Closing a batch of 300 requests end to end (the report query, the PDF, its file in the private
+// Closing a batch of 300 requests (10 with --smoke) end to end (the report query, the PDF, its file in the private
 // folder, the closing columns and the report column in one transaction) against the report
 // query alone run to its last row, in one run.
 //
@@ -39,7 +39,7 @@
 namespace {
 
 constexpr int kLote = 990001;
-constexpr int kSolicitacoes = 300;
+int g_solicitacoes = 300; // 10 with --smoke
 constexpr int kMovimentosPorMaterial = 1500;
 
 erpdb_session* g_session = nullptr;
@@ -81,7 +81,7 @@ void preparaDados()
             " VALUES (" +
             std::to_string(kLote) + ", 1, floor(ora_sysdate()), 'LOTE DO BENCHMARK', 1, 2, 101)");
     execRaw("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-            std::to_string(kSolicitacoes) +
+            std::to_string(g_solicitacoes) +
             "),"
             " m AS (SELECT CODIGO_MATERIAL, row_number() OVER (ORDER BY CODIGO_MATERIAL) - 1 k,"
             "              count(*) OVER () total"
@@ -199,6 +199,8 @@ int main(int argc, char** argv)
     BenchDatabase database("closing", "DEMO", ERPDB_CONTENT_SCALE, 10000);
     if (!database.open(argc, argv))
         return 1;
+    if (database.smoke)
+        g_solicitacoes = 10;
     g_session = database.session;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -3,11 +3,13 @@
 // rows written as CSV text (display texts, one line per row), the cheapest export a list could
 // offer. Both read the same fetched rows. Prints "xlsx/csv ratio: X.XX" (best CPU times) as its
 // last line, and the peak growth of resident memory during the xlsx runs.
+// --smoke (the suite's run): 2,000 rows.
 
 #include "export/U_ExportaPlanilha.h"
 
 #include <QApplication>
 
+#include "BenchSmoke.h"
 #include "MaterialList.h"
 #include "MedianCollector.h"
 
@@ -23,7 +25,7 @@
 
 namespace {
 
-constexpr int kRows = 100000;
+int g_rows = 100000; // 2000 with --smoke
 
 struct Column
 {
@@ -58,7 +60,7 @@ void BM_Xlsx(benchmark::State& state)
             g_peakGrowth = std::max(g_peakGrowth, resident() - before);
             return true;
         };
-        if (exporta.grava(path) != TFimExportacao::Concluida || exporta.linhasGravadas() != kRows)
+        if (exporta.grava(path) != TFimExportacao::Concluida || exporta.linhasGravadas() != g_rows)
             state.SkipWithError("export did not complete");
     }
 }
@@ -92,13 +94,15 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (takeSmokeFlag(argc, argv))
+        g_rows = 2000;
     QApplication app(argc, argv);
     const auto dir =
         std::filesystem::temp_directory_path() / ("bench-export-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     g_dir = dir.string();
 
-    MaterialList list(kRows);
+    MaterialList list(g_rows);
     list.query.fieldByName("PRECO").setDisplayFormat("###,##0.00");
     list.query.fieldByName("QUANTIDADE").setDisplayFormat("###,##0.000");
     for (const Column& c : kColumns)

@@ -5,7 +5,9 @@
 //   bench_insert_requests [google benchmark flags]
 //
 // Prints as its last line "insert checked/unchecked ratio: X.XX".
+// --smoke (the suite's run): 200 requests.
 
+#include "BenchSmoke.h"
 #include "db/Database.h"
 #include "db/sqlite/SqliteDriver.h"
 #include "BenchRole.h"
@@ -27,7 +29,7 @@
 
 namespace {
 
-constexpr int kRequests = 10000;
+int g_requests = 10000; // 200 with --smoke
 
 const char* const kInsertSql =
     "insert into KORTA_MAT.SOLICITACAO_COMPRA /*PRG# 2076*/\n"
@@ -82,7 +84,7 @@ void bindNumber(sqlite3_stmt* stmt, const char* name, double value)
 std::size_t insertRequests(const Target& t)
 {
     exec(t.db, "BEGIN");
-    for (int i = 1; i <= kRequests; ++i) {
+    for (int i = 1; i <= g_requests; ++i) {
         sqlite3_stmt* s = t.insert;
         sqlite3_bind_int64(s, sqlite3_bind_parameter_index(s, ":NUMERO_SOLICITACAO"), i);
         bindNumber(s, ":QUANTIDADE", 1.5 + (i % 7));
@@ -92,7 +94,7 @@ std::size_t insertRequests(const Target& t)
         sqlite3_reset(s);
     }
     exec(t.db, "ROLLBACK");
-    return kRequests;
+    return g_requests;
 }
 
 void prepare(Target& t, const std::string& dir, const std::string& translated)
@@ -145,6 +147,8 @@ BENCHMARK(BM_InsertUnchecked)
 
 int main(int argc, char** argv)
 {
+    if (takeSmokeFlag(argc, argv))
+        g_requests = 200;
     namespace fs = std::filesystem;
     const fs::path temp =
         fs::temp_directory_path() / ("bench-insert-requests-" + std::to_string(::getpid()));
@@ -236,7 +240,7 @@ int main(int argc, char** argv)
 
     const double checkedMs = reporter.medians["BM_InsertChecked"];
     const double uncheckedMs = reporter.medians["BM_InsertUnchecked"];
-    std::printf("unchecked median: %.2f ms for %d requests\n", uncheckedMs, kRequests);
+    std::printf("unchecked median: %.2f ms for %d requests\n", uncheckedMs, g_requests);
     std::printf("insert checked/unchecked ratio: %.2f\n",
                 uncheckedMs > 0 ? checkedMs / uncheckedMs : 0.0);
     return 0;

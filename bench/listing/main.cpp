@@ -4,6 +4,7 @@
 // the same open query and write A4 landscape pages. Prints "listing/qtextdocument ratio: X.XX"
 // (median times) as its last line. With BENCH_KEEP set, the two PDF files stay in the temp
 // folder for a look.
+// --smoke (the suite's run): 50 rows.
 
 #include "reports/U_Listagem5.h"
 
@@ -13,6 +14,7 @@
 #include <QPdfWriter>
 #include <QTextDocument>
 
+#include "BenchSmoke.h"
 #include "MaterialList.h"
 #include "MedianCollector.h"
 
@@ -96,13 +98,14 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool smoke = takeSmokeFlag(argc, argv);
     QApplication app(argc, argv);
     const auto dir =
         std::filesystem::temp_directory_path() / ("bench-listing-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     g_dir = dir.string();
 
-    MaterialList list(1000);
+    MaterialList list(smoke ? 50 : 1000);
     list.query.fieldByName("PRECO").setDisplayFormat("###,##0.00");
     for (const Column& c : kColumns)
         list.view->createColumn(std::string("col") + c.field, c.field, QString::fromUtf8(c.caption),

@@ -32,8 +32,10 @@ public:
     BenchDatabase& operator=(const BenchDatabase&) = delete;
     ~BenchDatabase() { close(); }
 
-    // Reads --db from the command line (the rest stays in `args` for Google Benchmark), builds
-    // the database when none was given, and opens a session. False, with a message, on failure.
+    // Reads --db and --smoke from the command line (the rest stays in `args` for Google
+    // Benchmark), builds the database when none was given, and opens a session. False, with a
+    // message, on failure. --smoke builds the smallest database worth running on: the suite
+    // runs every program so, to see that it still runs, not to time it.
     bool open(int argc, char** argv)
     {
         std::string dir;
@@ -41,10 +43,14 @@ public:
         for (int i = 1; i < argc; ++i) {
             if (std::strcmp(argv[i], "--db") == 0 && i + 1 < argc)
                 dir = argv[++i];
+            else if (std::strcmp(argv[i], "--smoke") == 0)
+                smoke = true;
             else
                 args.push_back(argv[i]);
         }
         this->argc = static_cast<int>(args.size());
+        if (smoke && m_scaleRequests > kSmokeScale)
+            m_scaleRequests = kSmokeScale;
         if (dir.empty() && !build(dir))
             return false;
         if (erpdb_open(dir.c_str(), m_user, &session) != 0 &&
@@ -67,11 +73,13 @@ public:
     }
 
     erpdb_session* session = nullptr;
-    std::vector<char*> args; // the command line without --db
+    std::vector<char*> args; // the command line without --db and --smoke
     int argc = 0;
+    bool smoke = false;
 
 private:
     static constexpr const char* kPassword = "BENCHMARKONLY";
+    static constexpr int kSmokeScale = 1000;
 
     bool build(std::string& dir)
     {

@@ -4,9 +4,9 @@
 #include "Text.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <system_error>
 
 namespace erpdb::numbers {
 namespace {
@@ -27,15 +27,24 @@ struct Decimal
         if (value == 0 || !std::isfinite(value))
             return d;
         d.negative = value < 0;
+        // to_chars and from_chars, unlike printf and strtod, ignore the process's locale, which
+        // a Qt host sets from the desktop (a pt_BR one reads "0.448e2" as 0).
         char buf[40];
-        std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+        const auto written = std::to_chars(buf, buf + sizeof buf, std::fabs(value),
+                                           std::chars_format::scientific, 14);
         // buf: "d.dddddddddddddde+XX"
         std::string mantissa;
         const char* p = buf;
-        for (; *p && *p != 'e'; ++p)
+        for (; p != written.ptr && *p != 'e'; ++p)
             if (std::isdigit(static_cast<unsigned char>(*p)))
                 mantissa.push_back(*p);
-        const int exponent = std::atoi(p + 1);
+        int exponent = 0;
+        if (p != written.ptr) {
+            ++p;
+            if (*p == '+')
+                ++p;
+            std::from_chars(p, written.ptr, exponent);
+        }
         d.digits = mantissa;
         d.point = exponent + 1;
         d.normalize();
@@ -118,8 +127,10 @@ struct Decimal
     {
         if (digits.empty())
             return 0;
-        std::string s = (negative ? "-0." : "0.") + digits + "e" + std::to_string(point);
-        return std::strtod(s.c_str(), nullptr);
+        const std::string s = "0." + digits + "e" + std::to_string(point);
+        double v = 0;
+        std::from_chars(s.data(), s.data() + s.size(), v);
+        return negative ? -v : v;
     }
 };
 
@@ -336,11 +347,31 @@ double parse(std::string_view input, const Nls& nls, bool withModel)
               c == 'e' || c == 'E'))
             throw OraError(1722, "invalid number");
     }
-    char* end = nullptr;
-    const double v = std::strtod(s.c_str(), &end);
-    if (end == s.c_str() || *end != '\0' || !std::isfinite(v))
+    // from_chars takes no leading '+'; one sign at most.
+    bool negative = false;
+    std::size_t start = 0;
+    if (s[0] == '+' || s[0] == '-') {
+        negative = s[0] == '-';
+        start = 1;
+    }
+    if (start == s.size() || s[start] == '+' || s[start] == '-')
         throw OraError(1722, "invalid number");
-    return v;
+    double v = 0;
+    const char* first = s.data() + start;
+    const char* last = s.data() + s.size();
+    const auto [end, ec] = std::from_chars(first, last, v, std::chars_format::general);
+    if (end != last || (ec != std::errc() && ec != std::errc::result_out_of_range))
+        throw OraError(1722, "invalid number");
+    if (ec == std::errc::result_out_of_range) {
+        // Beyond what a double holds: too small is zero, too large is no number.
+        const std::size_t e = s.find_first_of("eE");
+        if (e == std::string::npos || e + 1 >= s.size() || s[e + 1] != '-')
+            throw OraError(1722, "invalid number");
+        v = 0;
+    }
+    if (!std::isfinite(v))
+        throw OraError(1722, "invalid number");
+    return negative ? -v : v;
 }
 
 } // namespace erpdb::numbers

@@ -17,10 +17,42 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <locale.h>
 #include <memory>
 #include <unistd.h>
 
 namespace {
+
+// libxlsxwriter writes numbers with printf, which follows the process's locale: on a
+// Brazilian desktop "0,7" would make the file unreadable. While a workbook is written, this
+// thread's numbers are the C locale's; every other category stays the process's.
+class NumerosDoC
+{
+public:
+    NumerosDoC()
+    {
+        if (locale_t atual = duplocale(LC_GLOBAL_LOCALE)) {
+            m_c = newlocale(LC_NUMERIC_MASK, "C", atual);
+            if (!m_c)
+                freelocale(atual);
+        }
+        if (m_c)
+            m_anterior = uselocale(m_c);
+    }
+    ~NumerosDoC()
+    {
+        if (m_c) {
+            uselocale(m_anterior);
+            freelocale(m_c);
+        }
+    }
+    NumerosDoC(const NumerosDoC&) = delete;
+    NumerosDoC& operator=(const NumerosDoC&) = delete;
+
+private:
+    locale_t m_c = static_cast<locale_t>(0);
+    locale_t m_anterior = static_cast<locale_t>(0);
+};
 
 // What spreadsheets hold at most: rows per sheet (the header takes one) and characters per cell.
 constexpr int kMaxLinhas = 1048576 - 1;
@@ -277,6 +309,7 @@ TExportaPlanilha::TExportaPlanilha(db::Query& dados, std::vector<TColunaPlanilha
 
 TFimExportacao TExportaPlanilha::grava(const QString& caminho)
 {
+    const NumerosDoC numeros;
     m_linhas = 0;
     ArquivoTemporario temporario(caminho);
     std::string pastaTemporaria = temporario.pasta();

@@ -187,14 +187,18 @@ void TF_PesquisaBase::Cancela1Click(ui::Component&)
     B_Cancela->click();
 }
 
+// The menu item and F3 search even with no text typed, when the search button is disabled:
+// they run its handler, not its click (a disabled button's click does nothing).
 void TF_PesquisaBase::Pesquisar1Click(ui::Component&)
 {
-    BotaoPesquisa()->click();
+    if (ui::SpeedButton* b = BotaoPesquisa(); b->onClick)
+        b->onClick(*b);
 }
 
 void TF_PesquisaBase::PesquisaEFocaGrade()
 {
-    BotaoPesquisa()->click();
+    if (ui::SpeedButton* b = BotaoPesquisa(); b->onClick)
+        b->onClick(*b);
     if (ui::Control* grade = Grade(); grade && grade->canFocus())
         grade->focus();
 }

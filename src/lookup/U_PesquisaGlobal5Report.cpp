@@ -306,8 +306,10 @@ void TF_PesquisaGlobal5Report::FormShow(ui::Component&)
     }
     chkInativos->setChecked(false);
     chkAtivos->setChecked(true);
+    // The search runs whether or not its button is enabled now (it is while a text is typed):
+    // the handler itself, not the button's click, which a disabled button ignores.
     try {
-        B_Localiza->click();
+        B_LocalizaClick(*B_Localiza);
     } catch (const db::Abort&) {
         // Several rows: the user chooses.
     }
@@ -339,12 +341,12 @@ void TF_PesquisaGlobal5Report::Localizar1Click(ui::Component&)
 
 void TF_PesquisaGlobal5Report::chkAtivosClick(ui::Component&)
 {
-    B_Localiza->click();
+    B_LocalizaClick(*B_Localiza);
 }
 
 void TF_PesquisaGlobal5Report::chkInativosClick(ui::Component&)
 {
-    B_Localiza->click();
+    B_LocalizaClick(*B_Localiza);
 }
 
 void TF_PesquisaGlobal5Report::cxGrid1DBTableView1DblClick(ui::Component&)

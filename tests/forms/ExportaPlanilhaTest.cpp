@@ -6,6 +6,7 @@
 #include "ScreenTest.h"
 #include "ExportaPlanilhaTeste.h"
 #include "ListaLotesTeste.h"
+#include "SqlNumber.h"
 
 #include "export/U_DialogoExportacao.h"
 #include "export/U_ExportaPlanilha.h"
@@ -127,7 +128,7 @@ protected:
              std::to_string(quantos) +
              ") INSERT INTO korta_mat.SOLICITACAO_LOTE (ID_SOLICITACAO_LOTE, CODIGO_EMPRESA,"
              " DATA_SOLICITACAO, DESCRICAO) SELECT i, 1, " +
-             std::to_string(db::encodeDate(2024, 3, 1)) + " + i % 28, 'LOTE ' || i FROM n");
+             testsupport::sqlNumber(db::encodeDate(2024, 3, 1)) + " + i % 28, 'LOTE ' || i FROM n");
     }
 
     QTemporaryDir pasta;

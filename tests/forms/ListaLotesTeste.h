@@ -6,6 +6,7 @@
 #include "forms/U_ClausulasSql.h"
 
 #include "ErpDatabase.h"
+#include "SqlNumber.h"
 #include "db/Query.h"
 #include "ui/controls/SpeedButton.h"
 #include "ui/grid/DataGrid.h"
@@ -67,7 +68,7 @@ inline void givenLote(const testsupport::ErpDatabase& erp, int id, const std::st
     erp.exec("INSERT INTO korta_mat.SOLICITACAO_LOTE (ID_SOLICITACAO_LOTE, CODIGO_EMPRESA,"
              " DATA_SOLICITACAO, DESCRICAO) VALUES (" +
              std::to_string(id) + ", " + std::to_string(empresa) + ", " +
-             std::to_string(db::encodeDate(ano, mes, dia)) + ", '" + texto + "')");
+             testsupport::sqlNumber(db::encodeDate(ano, mes, dia)) + ", '" + texto + "')");
 }
 
 // How title clicks rewrite a list's statement, for every form that orders its grid by them:

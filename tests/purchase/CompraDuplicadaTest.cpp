@@ -3,6 +3,7 @@
 // with nothing written; the installation can turn the question off.
 
 #include "DetalheSolicitacaoFixture.h"
+#include "SqlNumber.h"
 
 #include "ui/controls/SpeedButton.h"
 
@@ -35,7 +36,7 @@ public:
              " numero_ordem_compra, codigo_material, codigo_almoxarifado, quantidade,"
              " quantidade_recebida, valor_unitario) VALUES (" +
              std::to_string(id) + ", 2024, " + std::to_string(ordem) + ", 100, " + almox + ", " +
-             std::to_string(quantidade) + ", " + std::to_string(recebida) + ", 1)");
+             testsupport::sqlNumber(quantidade) + ", " + testsupport::sqlNumber(recebida) + ", 1)");
     }
 
 protected:

@@ -356,9 +356,17 @@ TEST_F(DetalheTest, ApprovedRequestIsReadOnlyAndCannotBeSaved)
         EXPECT_FALSE(t.B_Grava->isEnabled());
         EXPECT_FALSE(t.Grava1->isEnabled());
         EXPECT_TRUE(t.DBEdit8->isReadOnly());
+        // A change made anyway is saved by no road: the button, its menu item, Ctrl+S.
+        if (Q.state() != db::DataState::Edit)
+            Q.edit();
+        Q.fieldByName("QUANTIDADE").setAsFloat(77);
+        t.Grava1->click();
+        clica(t.B_Grava);
+        QTest::keyClick(&t, Qt::Key_S, Qt::ControlModifier);
     });
     tela->AlteraRegistro(Q);
     EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(valor("SELECT quantidade FROM korta_mat.solicitacao_compra"), "3");
 }
 
 TEST_F(DetalheTest, RequestDateIsReadOnlyAndSilverWhenTheInstallationFixesIt)
@@ -387,8 +395,14 @@ TEST_F(DetalheTest, ViewModeIsInertOnExitAndCannotSaveOrAddAnother)
         for (ui::DataEdit* e : {t.DBEdit13, t.DBEdit2, t.DBEdit11, t.edtOrdemServico})
             EXPECT_FALSE(static_cast<bool>(e->onExit)) << e->name();
         dialogs.clearMessages();
+        // A change made anyway (by code: the controls are disabled) is saved by no road.
+        Q.edit();
+        Q.fieldByName("QUANTIDADE").setAsFloat(77);
         t.Grava1->click();
         clica(t.B_Grava);
+        QTest::keyClick(&t, Qt::Key_S, Qt::ControlModifier);
+        t.Novo1->click();
+        clica(t.B_Novo);
     });
     tela->AlteraRegistro(Q);
     EXPECT_TRUE(errors.empty()) << errors.front();

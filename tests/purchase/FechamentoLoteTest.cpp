@@ -246,6 +246,29 @@ TEST_F(FechamentoLoteTest, UnsavedHeaderEditsAreStoredBeforeClosing)
     EXPECT_EQ(g.descricao, "DESCRICAO ALTERADA");
     EXPECT_EQ(g.usuario, "TESTE");
     EXPECT_FALSE(g.relatorioNulo);
+
+    // The edits are committed on their own before the closing columns: a closing that then
+    // fails keeps them (the closing's own update alone would lose them with it).
+    givenLoteComSolicitacoes(2);
+    exec("CREATE TEMP TRIGGER falha_fechamento BEFORE UPDATE OF USUARIO_FECHAMENTO ON "
+         "korta_mat.SOLICITACAO_LOTE WHEN NEW.USUARIO_FECHAMENTO IS NOT NULL "
+         "BEGIN SELECT RAISE(ABORT, 'falha injetada no fechamento'); END");
+    naTela(2, [&](TF_SolicitacaoCompraLoteDetalhe& d) {
+        d.MainTable->edit();
+        d.MainTable->fieldByName("DESCRICAO").setAsText("GRAVADA ANTES");
+        dialogos.answer(ui::mrYes);
+        clica(d.btnFecharReabrir);
+        exec("DROP TRIGGER falha_fechamento");
+        d.MainTable->cancel();
+        d.MainTable->cancelUpdates();
+        d.close();
+    });
+    ASSERT_EQ(erros.size(), 1u);
+    EXPECT_NE(erros[0].find("falha injetada no fechamento"), std::string::npos) << erros[0];
+    const Gravado falhou = gravado(2);
+    EXPECT_EQ(falhou.descricao, "GRAVADA ANTES");
+    EXPECT_FALSE(falhou.usuario);
+    EXPECT_TRUE(falhou.relatorioNulo);
 }
 
 TEST_F(FechamentoLoteTest, WithoutRequestsOrWithoutYesNothingChanges)

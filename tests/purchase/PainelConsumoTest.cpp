@@ -3,6 +3,7 @@
 // material of a new batch request.
 
 #include "DetalheSolicitacaoFixture.h"
+#include "SqlNumber.h"
 
 #include "purchase/U_GraficoConsumo.h"
 
@@ -47,8 +48,8 @@ protected:
             exec("INSERT INTO korta_mat.movimento_estoque (id_movimento_estoque, codigo_empresa,"
                  " codigo_almoxarifado, codigo_material, data, tipo_movimento, quantidade)"
                  " VALUES (" +
-                 std::to_string(++id) + ", 1, 10, 100, " + std::to_string(data) + ", '" + tipo +
-                 "', " + std::to_string(quantidade) + ")");
+                 std::to_string(++id) + ", 1, 10, 100, " + testsupport::sqlNumber(data) + ", '" + tipo +
+                 "', " + testsupport::sqlNumber(quantidade) + ")");
         };
         double saidas = 0;
         for (int k = 1; k <= 12; ++k) {
@@ -151,7 +152,7 @@ TEST_F(PainelConsumoTest, SuggestionCountsWhatIsOnTheWayAndItsButtonFillsTheQuan
          " quantidade_recebida, valor_unitario) VALUES (1, 2024, 7, 100, 10, 10, 6, 2.5)");
     consultaDoLote();
     quandoAbrir([&](Tela& t) {
-        EXPECT_EQ(t.stSugerido->caption(), QStringLiteral("0.00"));
+        EXPECT_EQ(t.stSugerido->caption(), numero(0));
         EXPECT_FALSE(t.B_UsaSugerido->isEnabled());
 
         digita(t.DBEdit2, "100", t.DBEdit3);

@@ -87,6 +87,13 @@ TEST_F(LoteTest, FirstShowListsTheLast30DaysOfTheCurrentCompanyInThreeSituations
     const auto r = linhas(*lista);
     EXPECT_EQ(r, (std::vector<std::string>{"P:" + std::to_string(avulsa), "L:4", "L:2", "L:1"}))
         << testing::PrintToString(r);
+
+    // The session's company, not the combo's first row (company 1 here): with company 2
+    // current, the list shows company 2's batches.
+    exec("SELECT \"korta.pkg_korta.set_empresa\"(2)");
+    auto* outra = abreLista();
+    EXPECT_EQ(outra->empresaSelecionada(), 2);
+    EXPECT_EQ(linhas(*outra), (std::vector<std::string>{"L:6"}));
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
@@ -337,6 +344,11 @@ TEST_F(LoteTest, ChangingTheSixHeaderColumnsRewritesTheRequestsAndDescriptionAlo
     givenSolicitacao({.lote = 1, .aprovado = "P", .material = 101});
     givenLote(2, "OUTRO LOTE");
     givenSolicitacao({.lote = 2, .aprovado = "P"});
+    // The requests hold values of their own, so that a save which rewrites them (or leaves
+    // them) shows; the type too. The batch keeps priority 0 throughout: the requests' 1
+    // becomes 0 only by the propagation.
+    exec("UPDATE korta_mat.SOLICITACAO_COMPRA SET PRIORIDADE = 1, SEQUENCIAL_ORDEM_SERVICO = 60, "
+         "TIPO = 2, USO_INTERNO = 'DA SOLICITACAO' WHERE ID_SOLICITACAO_LOTE = 1");
     const std::string requisicoesDoLote1 =
         "SELECT group_concat(CODIGO_FUNCIONARIO || '/' || CODIGO_ALMOXARIFADO || '/' || "
         "PRIORIDADE || '/' || ifnull(SEQUENCIAL_ORDEM_SERVICO, '-') || '/' || TIPO || '/' || "
@@ -357,7 +369,7 @@ TEST_F(LoteTest, ChangingTheSixHeaderColumnsRewritesTheRequestsAndDescriptionAlo
     };
 
     altera([](db::Query& q) { q.fieldByName("DESCRICAO").setAsText("SO A DESCRICAO"); });
-    EXPECT_EQ(valor(requisicoesDoLote1), "8/10/0/-/1/USO ORIGINAL;8/10/0/-/1/USO ORIGINAL");
+    EXPECT_EQ(valor(requisicoesDoLote1), "8/10/1/60/2/DA SOLICITACAO;8/10/1/60/2/DA SOLICITACAO");
     EXPECT_EQ(valor("SELECT DESCRICAO FROM korta_mat.SOLICITACAO_LOTE WHERE "
                     "ID_SOLICITACAO_LOTE = 1"),
               "SO A DESCRICAO");
@@ -365,11 +377,10 @@ TEST_F(LoteTest, ChangingTheSixHeaderColumnsRewritesTheRequestsAndDescriptionAlo
     altera([](db::Query& q) {
         q.fieldByName("CODIGO_FUNCIONARIO").setAsInteger(7);
         q.fieldByName("CODIGO_ALMOXARIFADO").setAsInteger(11);
-        q.fieldByName("PRIORIDADE").setAsInteger(1);
         q.fieldByName("SEQUENCIAL_ORDEM_SERVICO").setAsInteger(50);
         q.fieldByName("USO_INTERNO").setAsText("NOVO USO");
     });
-    EXPECT_EQ(valor(requisicoesDoLote1), "7/11/1/50/1/NOVO USO;7/11/1/50/1/NOVO USO");
+    EXPECT_EQ(valor(requisicoesDoLote1), "7/11/0/50/1/NOVO USO;7/11/0/50/1/NOVO USO");
     EXPECT_EQ(valor("SELECT CODIGO_FUNCIONARIO || '/' || CODIGO_ALMOXARIFADO FROM "
                     "korta_mat.SOLICITACAO_COMPRA WHERE ID_SOLICITACAO_LOTE = 2"),
               "8/10");

@@ -11,6 +11,7 @@
 //     }
 
 #include "ScreenTest.h"
+#include "SqlNumber.h"
 
 #include "data/U_Rotinas.h"
 #include "purchase/U_SolicitacaoCompraLote.h"
@@ -34,9 +35,7 @@ namespace loteteste {
 
 inline std::string num(double v)
 {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.10g", v);
-    return buf;
+    return testsupport::sqlNumber(v);
 }
 
 // A request as the builders write it; situation columns left empty mean null.

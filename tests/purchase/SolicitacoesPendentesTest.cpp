@@ -4,6 +4,7 @@
 #include "purchase/U_SolicitacoesPendentes.h"
 
 #include "ScreenTest.h"
+#include "SqlNumber.h"
 
 #include "db/Variant.h"
 #include "ui/controls/SpeedButton.h"
@@ -76,7 +77,7 @@ protected:
              " codigo_empresa, data, codigo_material, quantidade, codigo_almoxarifado, aprovado,"
              " data_baixa, id_item_compra, ano_processo, numero_processo) VALUES (2024, " +
              std::to_string(p.numero) + ", " + std::to_string(p.empresa) + ", " + data(p.data) +
-             ", " + std::to_string(material) + ", " + std::to_string(p.quantidade) + ", " +
+             ", " + std::to_string(material) + ", " + testsupport::sqlNumber(p.quantidade) + ", " +
              std::to_string(p.almoxarifado) + ", '" + p.aprovado + "', " + data(p.dataBaixa) +
              ", " + (p.itemCompra ? "1" : "NULL") + ", " +
              (p.numeroProcesso ? "2024, " + std::to_string(p.numeroProcesso) : "NULL, NULL") + ")");

@@ -10,6 +10,7 @@
 // through a second session, so only committed rows count.
 
 #include "ScreenTest.h"
+#include "SqlNumber.h"
 
 #include "purchase/U_Detalhe_Solicitacao_Compra_Usuario.h"
 #include "purchase/U_SolicitacaoCompraLoteDetalhe.h"
@@ -34,9 +35,7 @@ namespace validacaoteste {
 
 inline std::string data(int ano, int mes, int dia)
 {
-    char texto[32];
-    std::snprintf(texto, sizeof texto, "%.1f", db::encodeDate(ano, mes, dia));
-    return texto;
+    return testsupport::sqlNumber(db::encodeDate(ano, mes, dia));
 }
 
 class ValidacaoTest : public testsupport::ScreenTest

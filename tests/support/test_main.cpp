@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 int main(int argc, char** argv)
 {
+    // A developer who ran the host has the installation's role passwords in the environment;
+    // each test sets what it needs itself, so none of those reaches a test or its children.
+    unsetenv("ERPDB_ROLE_PASSWORD");
+    unsetenv("SOLCOMPRA_ROLE_PASSWORD");
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 class WindowLeakListener : public ::testing::EmptyTestEventListener {
@@ -34,6 +36,10 @@ class WindowLeakListener : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv)
 {
+    // A developer who ran the host has the installation's role passwords in the environment;
+    // each test sets what it needs itself, so none of those reaches a test or its children.
+    unsetenv("ERPDB_ROLE_PASSWORD");
+    unsetenv("SOLCOMPRA_ROLE_PASSWORD");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);

@@ -8,7 +8,9 @@ dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 
 # The installation's role password, for building the database and for the screens' session.
+# A developer's own SOLCOMPRA_ROLE_PASSWORD would win over it in the screens' session.
 export ERPDB_ROLE_PASSWORD=SCREENSSMOKETEST0000000000001
+unset SOLCOMPRA_ROLE_PASSWORD
 "$erpdb" init --demo "$dir/db" >/dev/null
 QT_QPA_PLATFORM=offscreen "$screens" --db "$dir/db" --out "$dir/pt" >/dev/null
 QT_QPA_PLATFORM=offscreen "$screens" --db "$dir/db" --out "$dir/en" --language en \

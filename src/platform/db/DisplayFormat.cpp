@@ -253,9 +253,11 @@ std::string DisplayFormat::defaultText(double value)
         return "NAN";
     if (std::isinf(value))
         return value < 0 ? "-INF" : "INF";
+    // to_chars writes '.' whatever the process's locale; the display's own comma replaces it.
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.15g", value);
-    std::string text(buffer);
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    std::string text(buffer, written.ptr);
     for (char& c : text)
         if (c == '.')
             c = kDecimal;

@@ -86,9 +86,26 @@ void RowStore::start(std::unique_ptr<Statement> statement)
     m_records.clear();
     m_baseline.reset();
     m_nextInsertedId = 0;
-    m_exhausted = false;
     ++m_generation;
+    // The statement always stands one row ahead of what was read: the row that ends the result
+    // is seen together with the last row, and the cursor (with the engine's read locks) goes
+    // at once, so a result read to its end holds nothing while the user thinks.
+    m_exhausted = false;
+    advance();
     fetchOne();
+}
+
+void RowStore::advance()
+{
+    bool onRow = false;
+    try {
+        onRow = m_statement->step();
+    } catch (...) {
+        endCursor();
+        throw;
+    }
+    if (!onRow)
+        endCursor();
 }
 
 void RowStore::endCursor()
@@ -116,10 +133,6 @@ bool RowStore::fetchOne()
     if (m_exhausted)
         return false;
     Statement& st = *m_statement;
-    if (!st.step()) {
-        endCursor();
-        return false;
-    }
     const int columns = static_cast<int>(m_kinds.size());
     m_fetched.startRow();
     for (int c = 0; c < columns; ++c) {
@@ -167,6 +180,7 @@ bool RowStore::fetchOne()
     m_rows.push_back(ref);
     if (m_baseline)
         m_baseline->push_back(ref);
+    advance();
     return true;
 }
 

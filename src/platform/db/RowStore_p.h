@@ -295,12 +295,14 @@ public:
 
 private:
     enum class FetchKind : std::uint8_t { Text, Value };
+    // Steps the statement to the next row; at the end (or on an error) the cursor goes.
+    void advance();
     const std::vector<Variant>* storedValues(RowRef ref) const;
     std::int64_t fetchedIndex(RowRef ref) const;
     void settleUntypedColumns();
 
     const std::vector<Field*>& m_fields;
-    std::unique_ptr<Statement> m_statement;
+    std::unique_ptr<Statement> m_statement; // on a row not read yet, while not exhausted
     bool m_exhausted = true;
     std::vector<FetchKind> m_kinds;
     std::vector<int> m_untypedColumns; // Unknown type until the first non-null value

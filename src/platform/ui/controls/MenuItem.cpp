@@ -25,6 +25,8 @@ void MenuItem::setCaption(const QString& caption)
 
 void MenuItem::click()
 {
+    if (!isEnabled())
+        return;
     if (onClick)
         onClick(*this);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A menu item ("TMenuItem") of a PopupMenu. The caption "-" makes a separator. The shortcut
-// is shown in the menu and fired by the form (see PopupMenu). click() runs onClick, also when
-// the item is disabled (a disabled item's shortcut and menu entry do nothing).
+// is shown in the menu and fired by the form (see PopupMenu). click() runs onClick only while
+// the item is enabled, whoever calls it (its menu entry, its shortcut, code).
 
 #include "ui/core/Component.h"
 

@@ -17,6 +17,8 @@ PushButton::PushButton(QWidget* parent, std::string name, const QString& caption
 
 void PushButton::click()
 {
+    if (!isEnabled())
+        return;
     if (m_modalResult != 0) {
         if (Form* form = Form::of(this))
             form->setModalResult(m_modalResult);

@@ -1,7 +1,8 @@
 #pragma once
 // A push button ("TButton"). Clicking it copies its modal result (when nonzero) to its form,
 // then runs onClick; a handler can set the form's modal result back to mrNone to keep a
-// modal form open. It takes the focus, so a click runs the exit protocol first.
+// modal form open. It takes the focus, so a click runs the exit protocol first. A disabled
+// button's click() does nothing, whoever calls it.
 
 #include "ui/core/Component.h"
 

@@ -39,6 +39,10 @@ void SpeedButton::setGlyph(const QPixmap& glyph, int numGlyphs)
 
 void SpeedButton::click()
 {
+    // Whoever calls it (a menu item, a double click, a shortcut, code), a disabled command
+    // does not run: disabling is how a screen says "not now" or "not for this user".
+    if (!isEnabled())
+        return;
     if (onClick)
         onClick(*this);
 }

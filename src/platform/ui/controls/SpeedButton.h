@@ -2,8 +2,8 @@
 // A toolbar button ("TSpeedButton"): caption with an '&' accelerator (Alt+letter clicks it at
 // once while the button is enabled and visible), hint, glyph above the caption, flat look. It
 // never takes the focus, so clicking it runs no exit protocol (save commands post the pending
-// text themselves). click() runs onClick even when the button is disabled, as the classic one
-// does; a user's click on a disabled button does nothing.
+// text themselves). click() runs onClick only while the button is enabled (its own flag and
+// its parents'), so no road (menu item, shortcut, double click, code) runs a disabled command.
 
 #include "ui/core/Component.h"
 

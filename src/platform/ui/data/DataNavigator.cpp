@@ -141,6 +141,11 @@ void DataNavigator::click(Button which)
     db::Query* q = dataSet();
     if (!q || !q->isActive())
         return;
+    // The same rule as the buttons show, taken now: a disabled action does not run by code
+    // either.
+    updateButtons();
+    if (!isEnabled() || !m_buttons.at(which)->isEnabled())
+        return;
     switch (which) {
     case Button::First:
         q->first();

@@ -1,13 +1,24 @@
 #include "ui/grid/QueryModel.h"
 
+#include "ui/core/Guarded.h"
 #include "ui/data/DataEdit.h"
 
 #include "db/Query.h"
 
 namespace ui {
 
+namespace {
+
+// Rows read per idle turn of the event loop: small enough that input never waits for it.
+constexpr int kIdleChunk = 500;
+
+} // namespace
+
 QueryModel::QueryModel(QObject* parent) : QAbstractTableModel(parent)
 {
+    m_reader.setSingleShot(true);
+    m_reader.setInterval(0);
+    connect(&m_reader, &QTimer::timeout, this, [this] { guarded([this] { readChunk(); }); });
 }
 
 QueryModel::~QueryModel() = default;
@@ -244,8 +255,31 @@ void QueryModel::moveTo(int row)
 
 // The model's row count changes only here, between begin/end calls, after the dataset has
 // fetched, inserted or deleted rows.
+void QueryModel::readRestLater()
+{
+    db::Query* q = dataSet();
+    if (q && q->isActive() && !q->isFetchedAll())
+        m_reader.start();
+    else
+        m_reader.stop();
+}
+
+void QueryModel::readChunk()
+{
+    db::Query* q = dataSet();
+    if (!q || !q->isActive() || q->isFetchedAll())
+        return;
+    // While a row is being edited or inserted the rows stay as they are; the read goes on
+    // when the edit ends (stateChanged).
+    if (q->state() != db::DataState::Browse)
+        return;
+    q->fetchMore(kIdleChunk);
+    syncRows();
+}
+
 void QueryModel::syncRows()
 {
+    readRestLater();
     db::Query* q = dataSet();
     int now = q && q->isActive() ? q->visibleRowCount() : 0;
     if (now > m_rows) {
@@ -268,6 +302,7 @@ void QueryModel::activeChanged(bool active)
     db::Query* q = dataSet();
     m_rows = q && q->isActive() ? q->visibleRowCount() : 0;
     endResetModel();
+    readRestLater();
     emit contentsChanged();
     emit currentRowChanged(currentRow());
 }

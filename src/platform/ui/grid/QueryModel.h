@@ -4,6 +4,9 @@
 // Rows are the dataset's records (row r = record number r + 1); columns are the given
 // GridColumns, by field name. Rows are fetched lazily: the model shows the rows fetched so
 // far and fetches `batchSize` more when a view scrolls to the end (canFetchMore/fetchMore).
+// The rest are read a chunk at a time whenever the event loop has nothing else to do, so a
+// result's engine cursor, and the read locks it holds for other sessions, goes within moments
+// of opening and never stays across the user's think time.
 // It follows the dataset: opening, closing, scrolling, inserting, deleting and posting reach
 // it through the DataSource, and currentRow() is the dataset's current record. The current
 // record shows its values being edited.
@@ -16,6 +19,7 @@
 #include "db/DataSource.h"
 
 #include <QAbstractTableModel>
+#include <QTimer>
 
 #include <functional>
 #include <vector>
@@ -79,11 +83,15 @@ protected:
 private:
     void syncRows();
     void write(int row, const GridColumn& column, const QString& text);
+    // Reads the rows still in the engine while idle (see above).
+    void readRestLater();
+    void readChunk();
 
     std::vector<GridColumn*> m_columns;
     std::vector<db::Field*> m_fields;
     int m_rows = 0;
     bool m_readOnly = false;
+    QTimer m_reader;
     void resolveFields();
 };
 

@@ -45,14 +45,16 @@ TEST_F(Navigation, RowsAreReadFromTheEngineOnlyAsNavigationNeedsThem)
     big.setDatabaseName("Data_Base");
     big.sql().add("SELECT ID, conta_linha() N FROM grande ORDER BY ID");
     big.open();
-    EXPECT_EQ(g_rowsComputed, 1) << "open reads the first row only";
+    // The engine stands one row ahead of what was read, so the end of a result is seen
+    // with its last row and the cursor goes at once.
+    EXPECT_EQ(g_rowsComputed, 2) << "open reads the first row only, and the engine one more";
     EXPECT_EQ(big.recordCount(), 1);
     EXPECT_FALSE(big.isFetchedAll());
     for (int i = 0; i < 4; ++i)
         big.next();
     EXPECT_EQ(big.recordCount(), 5);
     EXPECT_EQ(big.recNo(), 5);
-    EXPECT_EQ(g_rowsComputed, 5);
+    EXPECT_EQ(g_rowsComputed, 6);
     big.prior();
     EXPECT_EQ(big.recordCount(), 5) << "going back reads nothing";
     big.last();

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -113,17 +114,86 @@ TEST_F(UiTest, NoExceptionCrossesAModalLoop)
     EXPECT_EQ(errors[0], "inside the loop");
 }
 
-TEST_F(UiTest, SpeedButtonClickRunsEvenWhenDisabledButAUserClickDoesNot)
+TEST_F(UiTest, ADisabledCommandRunsByNoRoad)
+{
+    // Every road to a command: the user's click, code calling click() (as a grid's double
+    // click or another handler does), the accelerator, the menu item and its shortcut; the
+    // command disabled on the button itself or on a parent panel.
+    struct Road
+    {
+        const char* name;
+        std::function<void(TwoEdits&, ui::MenuItem&)> take;
+    };
+    const Road roads[] = {
+        {"user click", [](TwoEdits& s, ui::MenuItem&) {
+             QTest::mouseClick(s.button, Qt::LeftButton);
+         }},
+        {"click() from code", [](TwoEdits& s, ui::MenuItem&) { s.button->click(); }},
+        {"accelerator", [](TwoEdits& s, ui::MenuItem&) {
+             s.first->focus();
+             key(*s.form, Qt::Key_G, Qt::AltModifier);
+         }},
+        {"menu item click()", [](TwoEdits&, ui::MenuItem& item) { item.click(); }},
+        {"menu item triggered", [](TwoEdits&, ui::MenuItem& item) { item.trigger(); }},
+        {"menu shortcut", [](TwoEdits& s, ui::MenuItem&) {
+             s.first->focus();
+             key(*s.form, Qt::Key_S, Qt::ControlModifier);
+         }},
+    };
+    for (const bool onParent : {false, true}) {
+        for (const Road& road : roads) {
+            SCOPED_TRACE(std::string(road.name) + (onParent ? ", panel disabled" : ""));
+            TwoEdits s;
+            auto* panel = new ui::Panel(s.form.get(), "Panel1");
+            panel->setBounds(0, 150, 200, 50);
+            s.button->setParent(panel);
+            s.button->setBounds(10, 10, 65, 26);
+            s.button->show(); // a reparented widget is hidden until shown
+            auto* menu = new ui::PopupMenu(s.form.get(), "PopupMenu1");
+            s.form->setPopupMenu(menu);
+            auto* item =
+                new ui::MenuItem(menu, "Grava1", "&Grava", QKeySequence(QStringLiteral("Ctrl+S")));
+            new ui::ToolAction(*s.button, *item);
+            int clicks = 0;
+            s.button->onClick = [&](ui::Component&) { ++clicks; };
+            showActive(*s.form);
+
+            road.take(s, *item);
+            EXPECT_EQ(clicks, 1) << "enabled, the road runs the command";
+            (onParent ? static_cast<QWidget*>(panel) : s.button)->setEnabled(false);
+            road.take(s, *item);
+            EXPECT_EQ(clicks, 1) << "disabled, it does not";
+            // The item's own state also counts when someone calls it directly.
+            item->setEnabled(false);
+            item->click();
+            EXPECT_EQ(clicks, 1);
+        }
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(UiTest, ADisabledPushButtonOrMenuItemDoesNothingWhenClickedByCode)
 {
     TwoEdits s;
-    showActive(*s.form);
+    auto* ok = new ui::PushButton(s.form.get(), "B_OK", "OK");
+    ok->setModalResult(ui::mrOk);
+    auto* menu = new ui::PopupMenu(s.form.get(), "PopupMenu1");
+    auto* item = new ui::MenuItem(menu, "Exclui1", "Exclui");
     int clicks = 0;
-    s.button->onClick = [&](ui::Component&) { ++clicks; };
-    s.button->setEnabled(false);
-    QTest::mouseClick(s.button, Qt::LeftButton);
+    ok->onClick = [&](ui::Component&) { ++clicks; };
+    item->onClick = [&](ui::Component&) { clicks += 10; };
+    ok->setEnabled(false);
+    item->setEnabled(false);
+    ok->click();
+    item->click();
     EXPECT_EQ(clicks, 0);
-    s.button->click();
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(s.form->modalResult(), ui::mrNone) << "nor sets its form's modal result";
+    ok->setEnabled(true);
+    item->setEnabled(true);
+    ok->click();
+    item->click();
+    EXPECT_EQ(clicks, 11);
+    EXPECT_EQ(s.form->modalResult(), ui::mrOk);
 }
 
 TEST_F(UiTest, AltAndTheAcceleratorLetterClicksASpeedButton)

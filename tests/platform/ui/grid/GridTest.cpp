@@ -51,6 +51,49 @@ TEST_F(DataTest, TheModelFetchesRowsAsTheViewNeedsThem)
     EXPECT_EQ(model.displayText(499, "NOME"), "R500");
 }
 
+TEST_F(DataTest, TheModelReadsTheRestWhileIdleSoNoCursorOutlivesTheUsersThinkTime)
+{
+    exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+         "INSERT INTO SOLICITACAO SELECT i, 'R' || i, i, 'S', 'P', 45000 FROM n");
+    openAll();
+    ui::QueryModel model;
+    model.setDataSource(&source);
+    ASSERT_LT(model.rowCount(), 3000);
+    // Another connection, as another workstation: blocked while the cursor is open.
+    sqlite3* outra = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.file("erp.db").c_str(), &outra), SQLITE_OK);
+    sqlite3_busy_timeout(outra, 100);
+    const char* escrita = "UPDATE SOLICITACAO SET NOME = 'OUTRA' WHERE ID = 1";
+    EXPECT_EQ(sqlite3_exec(outra, escrita, nullptr, nullptr, nullptr), SQLITE_BUSY);
+
+    // The user thinks: the event loop idles.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return query->isFetchedAll(); }, 5000));
+    EXPECT_EQ(model.rowCount(), 3000);
+    EXPECT_FALSE(model.canFetchMore({}));
+    EXPECT_EQ(model.displayText(2999, "NOME"), "R3000");
+    EXPECT_EQ(sqlite3_exec(outra, escrita, nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(outra);
+    sqlite3_close(outra);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(DataTest, TheIdleReadWaitsWhileARowIsEdited)
+{
+    exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+         "INSERT INTO SOLICITACAO SELECT i, 'R' || i, i, 'S', 'P', 45000 FROM n");
+    openAll();
+    ui::QueryModel model;
+    model.setDataSource(&source);
+    query->edit();
+    query->fieldByName("NOME").setAsText("EDITADO");
+    QTest::qWait(50);
+    EXPECT_FALSE(query->isFetchedAll());
+    query->post();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return query->isFetchedAll(); }, 5000));
+    EXPECT_EQ(model.rowCount(), 1000);
+    EXPECT_EQ(model.displayText(0, "NOME"), "EDITADO");
+}
+
 TEST_F(DataTest, TheViewFollowsTheDatasetAndTheDatasetFollowsTheView)
 {
     for (int i = 1; i <= 5; ++i)
