@@ -1,0 +1,127 @@
+// The Oracle statements as PostgreSQL's: the rewrites as text, and what they mean on a server.
+#include "PostgresDialect_p.h"
+#include "db/pq/PqDriver.h"
+#include "PgCluster.h"
+#include "StatementRows.h"
+#include "db/Ascii.h"
+#include "db/DatabaseError.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using db::pq::translateToPostgres;
+
+namespace {
+
+bool knownRoutine(std::string_view name)
+{
+    return name == "korta.pkg_korta_get_empresa" || name == "korta.pkg_korta_set_empresa";
+}
+
+TEST(PostgresDialect, RewritesWhatPostgreSQLReadsOtherwise)
+{
+    struct Case
+    {
+        const char* oracle;
+        const char* postgres;
+    };
+    const Case cases[] = {
+        {"select a from t where b = :B and c = :b and d = :1",
+         "select a from t where b = $1 and c = $2 and d = $3"},
+        {"select sysdate, user from dual", "select localtimestamp(0), upper(session_user::text) from dual"},
+        {"select korta.seq_lote.nextval, seq_item.CURRVAL from dual",
+         "select nextval('korta.seq_lote'), currval('seq_item') from dual"},
+        {"select a from t minus select a from u", "select a from t EXCEPT select a from u"},
+        {"delete korta_mat.lote where id = 1", "delete FROM korta_mat.lote where id = 1"},
+        {"delete from lote", "delete from lote"},
+        {"select korta.pkg_korta.get_empresa from dual",
+         "select korta.pkg_korta_get_empresa() from dual"},
+        {"begin_x", "begin_x"},
+        {"select KORTA.PKG_KORTA.SET_EMPRESA(:e) from dual",
+         "select korta.pkg_korta_set_empresa($1) from dual"},
+        {"select l.data from korta_mat.lote l", "select l.data from korta_mat.lote l"},
+        {"select nvl(a, 0) from t where b = ''", "select coalesce(a, 0) from t where b = NULL"},
+        {"select \"CODIGO\", \"Descrição\" from t", "select \"codigo\", \"Descrição\" from t"},
+        // Strings, comments and casts pass through untouched.
+        {"select ':x sysdate', a::text /* :y minus */ from t -- user\n",
+         "select ':x sysdate', a::text /* :y minus */ from t -- user\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(translateToPostgres(c.oracle, knownRoutine).text, c.postgres) << c.oracle;
+
+    const auto binds = translateToPostgres("select :a, :B, :a from t", knownRoutine);
+    EXPECT_EQ(binds.markerNames, (std::vector<std::string>{"a", "B", "a"}));
+}
+
+TEST(PostgresDialect, RefusesWhatItCannotKeepNamingTheConstruct)
+{
+    struct Case
+    {
+        const char* oracle;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"select a from t where rownum <= 10", "ROWNUM"},
+        {"select a from t connect by prior a = b", "CONNECT BY"},
+        {"select a from t, u where t.a = u.a(+)", "(+)"},
+        {"begin korta.pkg_korta.set_empresa(1); end;", "BEGIN ... END"},
+        {"select timestamp '2026-01-01 00:00:00' from dual", "TIMESTAMP"},
+    };
+    for (const auto& c : cases) {
+        try {
+            translateToPostgres(c.oracle, knownRoutine);
+            ADD_FAILURE() << c.oracle;
+        } catch (const db::pq::DialectError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(PostgresDialect, SetRoleBindsTheRoleAndPassword)
+{
+    const auto t = translateToPostgres("SET ROLE korta_role IDENTIFIED BY \"Se;gredo\"", knownRoutine);
+    EXPECT_TRUE(t.setRole);
+    EXPECT_EQ(t.role, "KORTA_ROLE");
+    EXPECT_EQ(t.password, "Se;gredo");
+    EXPECT_EQ(t.text.find("gredo"), std::string::npos);
+}
+
+TEST(PostgresDialect, OracleMeaningOnTheServer)
+{
+    auto& pg = testsupport::PgCluster::instance();
+    const auto info = [&](const std::string& database) {
+        return "host='" + pg.socketDir() + "' port=" + pg.port() + " dbname=" + database +
+               " user='" + pg.user() + "' password='" + pg.password() + "'";
+    };
+    // A database of its own with orafce first on the path, as the ERP database on a server.
+    const std::string database = "dialeto_" + std::to_string(getpid());
+    db::pq::PqConnection::connect(info("postgres"))->execute("create database " + database);
+    auto connection = db::pq::PqConnection::connect(info(database));
+    connection->execute("create extension orafce");
+    connection->execute("set search_path to \"$user\", oracle, pg_catalog, public");
+    connection->execute("create temporary sequence seq_teste");
+    connection->execute("create temporary table t (a integer, b varchar(10))");
+    connection->execute("insert into t values (1, 'UM'), (2, ''), (3, null)");
+    const auto rows = testsupport::fetchAll(
+        *connection, "select user, seq_teste.nextval, seq_teste.currval, trunc(sysdate) - "
+                     "trunc(sysdate - 2) from dual");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0].toText(), db::toUpperAscii(pg.user()));
+    EXPECT_EQ(rows[0][1].toInteger(), 1);
+    EXPECT_EQ(rows[0][2].toInteger(), 1);
+    // '' is NULL: the row written with '' has no value.
+    EXPECT_EQ(testsupport::fetchAll(*connection, "select count(*) from t where b is null")[0][0]
+                  .toInteger(),
+              2);
+    EXPECT_EQ(testsupport::fetchAll(*connection,
+                                    "select a from t minus select a from t where a > 1")
+                  .size(),
+              1u);
+    connection->execute("delete t where a = 3");
+    EXPECT_EQ(testsupport::fetchAll(*connection, "select count(*) from t")[0][0].toInteger(), 2);
+    EXPECT_THROW(connection->prepare("select a from t where rownum < 2"), db::DatabaseError);
+    connection.reset();
+    db::pq::PqConnection::connect(info("postgres"))->execute("drop database " + database);
+}
+
+} // namespace
