@@ -56,8 +56,8 @@ void buildTable()
          " codigo_empresa integer, quantidade numeric(15,3), preco numeric(15,2),"
          " descricao varchar(60), unidade varchar(4), observacao varchar(200),"
          " requisitante varchar(40), data_solicitacao timestamp(0))");
-    exec("insert into solicitacao select i, 100000 + (i * 7919) % 50000, 1 + i % 5,"
-         " (i % 100000) / 8.0, (i * 31 % 10000000) / 100.0,"
+    exec("insert into solicitacao select i, 100000 + (i::bigint * 7919) % 50000, 1 + i % 5,"
+         " (i % 100000) / 8.0, (i::bigint * 31 % 10000000) / 100.0,"
          " (array['PARAFUSO SEXTAVADO M8 X 30MM', 'ARRUELA LISA INOX', 'ROLAMENTO 6205-2RS',"
          "  'Aplicação de TINTA EPOXI CINZA', 'MANGUEIRA HIDRAULICA 1/2\"'])[1 + i % 5] || ' ' || i,"
          " (array['UN', 'PC', 'KG', 'CX', 'MT', 'LT'])[1 + i % 6],"

@@ -134,10 +134,11 @@ public:
     {
         PgTranslation out;
         const std::size_t first = next(0);
-        if (first < m_tokens.size() &&
-            (is(m_tokens[first], "BEGIN") || is(m_tokens[first], "DECLARE")))
-            throw DialectError("Anonymous PL/SQL blocks (BEGIN ... END;) are not supported on "
-                               "PostgreSQL");
+        if (first < m_tokens.size() && is(m_tokens[first], "DECLARE"))
+            throw DialectError("PL/SQL declarations (DECLARE ... BEGIN ... END;) are not "
+                               "supported on PostgreSQL");
+        if (first < m_tokens.size() && is(m_tokens[first], "BEGIN"))
+            return block(first);
         if (first < m_tokens.size() && is(m_tokens[first], "SET")) {
             const std::size_t role = next(first + 1);
             if (role < m_tokens.size() && is(m_tokens[role], "ROLE"))
@@ -161,6 +162,75 @@ private:
     {
         const std::size_t j = next(i);
         return j < m_tokens.size() && m_tokens[j].kind == Kind::Symbol && m_tokens[j].text == symbol;
+    }
+
+    // BEGIN s1; s2; ... END; as its statements.
+    PgTranslation block(std::size_t begin)
+    {
+        PgTranslation out;
+        std::size_t from = begin + 1;
+        bool ended = false;
+        for (std::size_t i = from; i < m_tokens.size(); ++i) {
+            const Token& t = m_tokens[i];
+            if (ended) {
+                if (t.kind == Kind::Symbol && (t.text == ";" || t.text == "/"))
+                    continue;
+                if (t.kind == Kind::Space || t.kind == Kind::Comment)
+                    continue;
+                throw DialectError("Text after the END of a PL/SQL block");
+            }
+            if (is(t, "BEGIN") || is(t, "DECLARE") || is(t, "IF") || is(t, "LOOP") ||
+                is(t, "EXCEPTION") || is(t, "FOR") || is(t, "WHILE"))
+                throw DialectError("PL/SQL " + toUpperAscii(t.text) +
+                                   " inside a block is not supported on PostgreSQL");
+            const bool end = is(t, "END") && next(i + 1) >= m_tokens.size()
+                                 ? true
+                                 : is(t, "END") && m_tokens[next(i + 1)].text == ";";
+            if (end || (t.kind == Kind::Symbol && t.text == ";")) {
+                part(out, from, i);
+                from = i + 1;
+                ended = end;
+            }
+        }
+        if (!ended)
+            throw DialectError("A PL/SQL block without END");
+        if (out.block.empty())
+            throw DialectError("An empty PL/SQL block");
+        return out;
+    }
+
+    // One statement of a block, tokens [from, to).
+    void part(PgTranslation& out, std::size_t from, std::size_t to)
+    {
+        const std::size_t first = next(from);
+        if (first >= to)
+            return;
+        std::size_t last = to;
+        while (last > first && (m_tokens[last - 1].kind == Kind::Space ||
+                                m_tokens[last - 1].kind == Kind::Comment))
+            --last;
+        const char* begin = m_tokens[first].text.data();
+        const Token& end = m_tokens[last - 1];
+        const std::string_view text(begin, static_cast<std::size_t>(end.text.data() +
+                                                                    end.text.size() - begin));
+        PgTranslation statement = Translator(text, m_isRoutine).run();
+        if (statement.setRole || !statement.block.empty())
+            throw DialectError("SET ROLE or a nested block inside a PL/SQL block");
+        const Token& head = m_tokens[first];
+        const bool dml = is(head, "SELECT") || is(head, "INSERT") || is(head, "UPDATE") ||
+                         is(head, "DELETE") || is(head, "MERGE") || is(head, "WITH");
+        if (!dml) {
+            // A routine called as a statement.
+            const std::string name = toLowerAscii(head.text);
+            std::string routine = name;
+            if (std::count(name.begin(), name.end(), '.') == 2)
+                routine[name.rfind('.')] = '_';
+            if (head.kind != Kind::Word || !m_isRoutine || !m_isRoutine(routine))
+                throw DialectError("Unknown routine or statement in a PL/SQL block: " +
+                                   std::string(head.text));
+            statement.text = "SELECT " + statement.text;
+        }
+        out.block.push_back(std::move(statement));
     }
 
     PgTranslation setRole(std::size_t roleToken)

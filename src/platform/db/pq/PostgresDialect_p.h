@@ -17,8 +17,11 @@
 //   "NAME" (upper case)     name: Oracle folds unquoted names up, PostgreSQL down
 //   SET ROLE r IDENTIFIED BY p   SELECT erpdb.set_role($1, $2), role and password bound
 //
-// Refused, naming the construct: ROWNUM, CONNECT BY, the (+) outer join, anonymous PL/SQL
-// blocks (BEGIN ... END;), TIMESTAMP and INTERVAL literals.
+//   BEGIN a; b; END;        its statements, each translated (see PgTranslation::block)
+//
+// Refused, naming the construct: ROWNUM, CONNECT BY, the (+) outer join, PL/SQL beyond a list
+// of statements (DECLARE, IF, LOOP, EXCEPTION, nested blocks), TIMESTAMP and INTERVAL
+// literals.
 
 #include <functional>
 #include <stdexcept>
@@ -41,6 +44,9 @@ struct PgTranslation
     bool setRole = false;                 // SET ROLE: never cached; role and password below
     std::string role;
     std::string password;
+    // An anonymous block BEGIN ... END;: its statements, run in order, all or nothing, with the
+    // block's binds (a routine called as a statement becomes SELECT routine(...)).
+    std::vector<PgTranslation> block;
 };
 
 // Tells whether a lower-case name ("korta.pkg_korta_get_empresa") is a routine of the server.

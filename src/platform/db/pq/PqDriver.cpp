@@ -212,18 +212,21 @@ namespace {
 class PqStatement : public Statement
 {
 public:
+    struct Part
+    {
+        std::shared_ptr<Prepared> prepared;
+        std::vector<std::size_t> slots;
+    };
+
     PqStatement(std::shared_ptr<PqConnection::Private> d, const std::string& sql,
                 std::vector<std::string> names, const PgTranslation& translation,
-                std::shared_ptr<Prepared> prepared)
+                std::shared_ptr<Prepared> prepared, std::vector<std::shared_ptr<Prepared>> parts)
         : Statement(sql, names), d(std::move(d)), m_prepared(std::move(prepared)),
           m_names(std::move(names)), m_values(m_names.size())
     {
-        for (const auto& marker : translation.markerNames) {
-            std::size_t slot = 0;
-            while (slot < m_names.size() && !sameName(m_names[slot], marker))
-                ++slot;
-            m_slots.push_back(slot);
-        }
+        m_slots = slotsOf(translation.markerNames);
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            m_parts.push_back({parts[i], slotsOf(translation.block[i].markerNames)});
         m_wrap = !controlsTransaction(translation.text);
         if (translation.setRole) {
             m_fixed = {Variant(translation.role), Variant(translation.password)};
@@ -259,6 +262,93 @@ public:
 
 private:
     enum class State { Ready, Streaming, Finished };
+
+    std::vector<std::size_t> slotsOf(const std::vector<std::string>& markers) const
+    {
+        std::vector<std::size_t> slots;
+        for (const auto& marker : markers) {
+            std::size_t slot = 0;
+            while (slot < m_names.size() && !sameName(m_names[slot], marker))
+                ++slot;
+            slots.push_back(slot);
+        }
+        return slots;
+    }
+
+    struct Values
+    {
+        std::vector<std::string> texts;
+        std::vector<const char*> values;
+        std::vector<int> lengths, formats;
+    };
+
+    // The values of the markers, in the forms the server takes (see the header).
+    Values valuesFor(const std::vector<std::size_t>& slots, const Prepared& prepared) const
+    {
+        const std::size_t count = slots.size();
+        Values v;
+        v.texts.resize(count);
+        v.values.assign(count, nullptr);
+        v.lengths.assign(count, 0);
+        v.formats.assign(count, 0);
+        for (std::size_t i = 0; i < count; ++i) {
+            const Variant& value = m_fixed.empty() ? m_values[slots[i]] : m_fixed[i];
+            const Oid type = i < prepared.paramTypes.size() ? prepared.paramTypes[i] : 0;
+            switch (value.type()) {
+            case Variant::Type::Null:
+                continue;
+            case Variant::Type::Integer:
+            case Variant::Type::Float:
+                // A day count bound where the server expects a date is that date.
+                v.texts[i] = isDateType(type, d->oracleDate) ? isoText(value.toFloat())
+                                                             : numberText(value);
+                break;
+            case Variant::Type::DateTime:
+                v.texts[i] = isoText(value.toDateTime());
+                break;
+            case Variant::Type::Text:
+                v.texts[i] = value.toText();
+                if (v.texts[i].empty())
+                    continue; // '' is NULL
+                break;
+            case Variant::Type::Blob: {
+                const Blob& bytes = value.toBlob();
+                v.values[i] = reinterpret_cast<const char*>(bytes.data());
+                v.lengths[i] = static_cast<int>(bytes.size());
+                v.formats[i] = 1;
+                continue;
+            }
+            }
+            v.values[i] = v.texts[i].c_str();
+            v.lengths[i] = static_cast<int>(v.texts[i].size());
+        }
+        return v;
+    }
+
+    // A block's statements in order, all or nothing.
+    void runBlock()
+    {
+        const bool own = PQtransactionStatus(d->conn) == PQTRANS_IDLE;
+        exec(d->conn, own ? "BEGIN" : "SAVEPOINT solcompra_block");
+        try {
+            for (const auto& part : m_parts) {
+                Values v = valuesFor(part.slots, *part.prepared);
+                ResultPtr r(PQexecPrepared(d->conn, part.prepared->name.c_str(),
+                                           static_cast<int>(part.slots.size()), v.values.data(),
+                                           v.lengths.data(), v.formats.data(), 0));
+                const auto status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+                if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+                    raise(d->conn, r.get());
+            }
+        } catch (const DatabaseError&) {
+            if (PQstatus(d->conn) == CONNECTION_OK)
+                PQclear(PQexec(d->conn, own ? "ROLLBACK"
+                                            : "ROLLBACK TO SAVEPOINT solcompra_block; "
+                                              "RELEASE SAVEPOINT solcompra_block"));
+            throw;
+        }
+        exec(d->conn, own ? "COMMIT" : "RELEASE SAVEPOINT solcompra_block");
+    }
 
     void doBind(std::string_view name, const Variant& value) override
     {
@@ -304,46 +394,18 @@ private:
             throw DatabaseError("The connection is closed");
         d->finishStreaming();
         m_affected = 0;
-        const std::size_t count = m_slots.size();
-        std::vector<std::string> texts(count);
-        std::vector<const char*> values(count, nullptr);
-        std::vector<int> lengths(count, 0), formats(count, 0);
-        for (std::size_t i = 0; i < count; ++i) {
-            const Variant& value = m_fixed.empty() ? m_values[m_slots[i]] : m_fixed[i];
-            const Oid type = i < m_prepared->paramTypes.size() ? m_prepared->paramTypes[i] : 0;
-            switch (value.type()) {
-            case Variant::Type::Null:
-                continue;
-            case Variant::Type::Integer:
-            case Variant::Type::Float:
-                // A day count bound where the server expects a date is that date.
-                texts[i] = isDateType(type, d->oracleDate) ? isoText(value.toFloat())
-                                                           : numberText(value);
-                break;
-            case Variant::Type::DateTime:
-                texts[i] = isoText(value.toDateTime());
-                break;
-            case Variant::Type::Text:
-                texts[i] = value.toText();
-                if (texts[i].empty())
-                    continue; // '' is NULL
-                break;
-            case Variant::Type::Blob: {
-                const Blob& bytes = value.toBlob();
-                values[i] = reinterpret_cast<const char*>(bytes.data());
-                lengths[i] = static_cast<int>(bytes.size());
-                formats[i] = 1;
-                continue;
-            }
-            }
-            values[i] = texts[i].c_str();
-            lengths[i] = static_cast<int>(texts[i].size());
+        if (!m_parts.empty()) {
+            m_state = State::Finished;
+            runBlock();
+            return;
         }
+        const std::size_t count = m_slots.size();
+        Values v = valuesFor(m_slots, *m_prepared);
         m_savepoint = m_wrap && PQtransactionStatus(d->conn) == PQTRANS_INTRANS;
         if (m_savepoint)
             exec(d->conn, "SAVEPOINT solcompra_statement");
         if (!PQsendQueryPrepared(d->conn, m_prepared->name.c_str(), static_cast<int>(count),
-                                 values.data(), lengths.data(), formats.data(), 0)) {
+                                 v.values.data(), v.lengths.data(), v.formats.data(), 0)) {
             m_state = State::Finished;
             undoSavepoint(true);
             raise(d->conn, nullptr);
@@ -495,6 +557,7 @@ private:
     std::vector<Variant> m_values;
     std::vector<Variant> m_fixed;     // SET ROLE's role and password
     std::vector<std::size_t> m_slots; // the parameter of each $n
+    std::vector<Part> m_parts;        // a block's statements
     bool m_wrap = true;
     bool m_savepoint = false;
     State m_state = State::Ready;
@@ -688,18 +751,31 @@ std::unique_ptr<Statement> PqConnection::doPrepare(std::string_view sql)
 {
     PgTranslation uncached;
     const PgTranslation& translation = d->translation(sql, uncached);
-    auto prepared = d->prepare(translation.text);
     std::vector<std::string> names;
-    if (!translation.setRole)
-        for (const auto& marker : translation.markerNames) {
+    auto addNames = [&names](const std::vector<std::string>& markers) {
+        for (const auto& marker : markers) {
             bool known = false;
             for (const auto& name : names)
                 known = known || sameName(name, marker);
             if (!known)
                 names.push_back(marker);
         }
+    };
+    std::shared_ptr<Prepared> prepared;
+    std::vector<std::shared_ptr<Prepared>> parts;
+    if (translation.block.empty()) {
+        prepared = d->prepare(translation.text);
+        if (!translation.setRole)
+            addNames(translation.markerNames);
+    } else {
+        prepared = std::make_shared<Prepared>(); // a block has no result
+        for (const auto& part : translation.block) {
+            parts.push_back(d->prepare(part.text));
+            addNames(part.markerNames);
+        }
+    }
     return std::make_unique<PqStatement>(d, std::string(sql), std::move(names), translation,
-                                         std::move(prepared));
+                                         std::move(prepared), std::move(parts));
 }
 
 void PqConnection::doBegin()

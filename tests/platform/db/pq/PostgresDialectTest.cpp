@@ -64,7 +64,9 @@ TEST(PostgresDialect, RefusesWhatItCannotKeepNamingTheConstruct)
         {"select a from t where rownum <= 10", "ROWNUM"},
         {"select a from t connect by prior a = b", "CONNECT BY"},
         {"select a from t, u where t.a = u.a(+)", "(+)"},
-        {"begin korta.pkg_korta.set_empresa(1); end;", "BEGIN ... END"},
+        {"declare x number; begin x := 1; end;", "DECLARE"},
+        {"begin if :a = 1 then delete t; end if; end;", "IF"},
+        {"begin korta.nada(1); end;", "korta.nada"},
         {"select timestamp '2026-01-01 00:00:00' from dual", "TIMESTAMP"},
     };
     for (const auto& c : cases) {
@@ -75,6 +77,21 @@ TEST(PostgresDialect, RefusesWhatItCannotKeepNamingTheConstruct)
             EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
         }
     }
+}
+
+TEST(PostgresDialect, BlocksBecomeTheirStatements)
+{
+    const auto t = translateToPostgres(
+        "BEGIN  KORTA.PKG_KORTA.SET_EMPRESA(:empresa);  DELETE KORTA_FIS.X where a = :empresa;END;",
+        knownRoutine);
+    ASSERT_EQ(t.block.size(), 2u);
+    EXPECT_EQ(t.block[0].text, "SELECT korta.pkg_korta_set_empresa($1)");
+    EXPECT_EQ(t.block[1].text, "DELETE FROM KORTA_FIS.X where a = $1");
+    EXPECT_EQ(t.block[1].markerNames, (std::vector<std::string>{"empresa"}));
+    EXPECT_EQ(translateToPostgres("BEGIN KORTA.PKG_KORTA.GET_EMPRESA; END;", knownRoutine)
+                  .block.at(0)
+                  .text,
+              "SELECT korta.pkg_korta_get_empresa()");
 }
 
 TEST(PostgresDialect, SetRoleBindsTheRoleAndPassword)
@@ -120,6 +137,18 @@ TEST(PostgresDialect, OracleMeaningOnTheServer)
     connection->execute("delete t where a = 3");
     EXPECT_EQ(testsupport::fetchAll(*connection, "select count(*) from t")[0][0].toInteger(), 2);
     EXPECT_THROW(connection->prepare("select a from t where rownum < 2"), db::DatabaseError);
+    // A block runs all or nothing: the failing second statement takes the first one back.
+    EXPECT_THROW(connection->execute("begin delete t where a = 1; insert into t values (1, "
+                                     "'ABCDEFGHIJKLMNOP'); end;"),
+                 db::DatabaseError);
+    EXPECT_EQ(testsupport::fetchAll(*connection, "select count(*) from t")[0][0].toInteger(), 2);
+    auto block = connection->prepare("begin delete t where a = :a; update t set b = :b where "
+                                      "a <> :a; end;");
+    block->bind("a", db::Variant(1));
+    block->bind("b", db::Variant("DOIS"));
+    block->step();
+    EXPECT_EQ(testsupport::fetchAll(*connection, "select a, b from t"),
+              (std::vector<std::vector<db::Variant>>{{db::Variant(2), db::Variant("DOIS")}}));
     connection.reset();
     db::pq::PqConnection::connect(info("postgres"))->execute("drop database " + database);
 }
