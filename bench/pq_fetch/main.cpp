@@ -56,18 +56,19 @@ void buildTable()
          " codigo_empresa integer, quantidade numeric(15,3), preco numeric(15,2),"
          " descricao varchar(60), unidade varchar(4), observacao varchar(200),"
          " requisitante varchar(40), data_solicitacao timestamp(0))");
-    exec("insert into solicitacao select i, 100000 + (i::bigint * 7919) % 50000, 1 + i % 5,"
-         " (i % 100000) / 8.0, (i::bigint * 31 % 10000000) / 100.0,"
-         " (array['PARAFUSO SEXTAVADO M8 X 30MM', 'ARRUELA LISA INOX', 'ROLAMENTO 6205-2RS',"
-         "  'Aplicação de TINTA EPOXI CINZA', 'MANGUEIRA HIDRAULICA 1/2\"'])[1 + i % 5] || ' ' || i,"
-         " (array['UN', 'PC', 'KG', 'CX', 'MT', 'LT'])[1 + i % 6],"
-         " case when i % 3 = 0 then null else"
-         "  'Solicitação urgente para manutenção da linha de produção ' || i end,"
-         " (array['ANA SILVA', 'JOÃO SANTOS', 'MARIA OLIVEIRA', 'JOSÉ SOUZA'])[1 + i % 4],"
-         " timestamp '2020-01-01 08:00:00' + (i % 2000) * interval '1 day' + (i % 600) *"
-         " interval '1 minute'"
-         " from generate_series(1, " +
-         std::to_string(g_rows) + ") as i");
+    exec(
+        "insert into solicitacao select i, 100000 + (i::bigint * 7919) % 50000, 1 + i % 5,"
+        " (i % 100000) / 8.0, (i::bigint * 31 % 10000000) / 100.0,"
+        " (array['PARAFUSO SEXTAVADO M8 X 30MM', 'ARRUELA LISA INOX', 'ROLAMENTO 6205-2RS',"
+        "  'Aplicação de TINTA EPOXI CINZA', 'MANGUEIRA HIDRAULICA 1/2\"'])[1 + i % 5] || ' ' || i,"
+        " (array['UN', 'PC', 'KG', 'CX', 'MT', 'LT'])[1 + i % 6],"
+        " case when i % 3 = 0 then null else"
+        "  'Solicitação urgente para manutenção da linha de produção ' || i end,"
+        " (array['ANA SILVA', 'JOÃO SANTOS', 'MARIA OLIVEIRA', 'JOSÉ SOUZA'])[1 + i % 4],"
+        " timestamp '2020-01-01 08:00:00' + (i % 2000) * interval '1 day' + (i % 600) *"
+        " interval '1 minute'"
+        " from generate_series(1, " +
+        std::to_string(g_rows) + ") as i");
     exec("vacuum analyze solicitacao");
 }
 
@@ -187,12 +188,12 @@ int main(int argc, char** argv)
         if (odbc) {
             using db::odbc::connectionStringValue;
             odbcBase.setDriverName("ODBC");
-            odbcBase.setParams(db::ParamList({
-                "ODBC CONNECTION STRING=Driver=" + connectionStringValue(pg.odbcDriver()) +
-                ";Servername=" + connectionStringValue(pg.socketDir()) + ";Port=" + pg.port() +
-                ";Database=postgres;UID=" + connectionStringValue(pg.user()) +
-                ";PWD=" + connectionStringValue(pg.password()) +
-                ";CommLog=0;Debug=0;UseDeclareFetch=1;Fetch=5000;"}));
+            odbcBase.setParams(db::ParamList(
+                {"ODBC CONNECTION STRING=Driver=" + connectionStringValue(pg.odbcDriver()) +
+                 ";Servername=" + connectionStringValue(pg.socketDir()) + ";Port=" + pg.port() +
+                 ";Database=postgres;UID=" + connectionStringValue(pg.user()) +
+                 ";PWD=" + connectionStringValue(pg.password()) +
+                 ";CommLog=0;Debug=0;UseDeclareFetch=1;Fetch=5000;"}));
             odbcBase.open();
             odbcQuery.setDatabaseName("BenchOdbc");
             odbcQuery.sql().add(kSelect);
@@ -209,8 +210,8 @@ int main(int argc, char** argv)
         const double viaOdbc = reporter.medians["BM_Odbc"];
         if (native <= 0 || pq <= 0)
             return 1;
-        std::printf("libpq median: %.1f ms, pq median: %.1f ms, odbc median: %.1f ms\n", native,
-                    pq, viaOdbc);
+        std::printf("libpq median: %.1f ms, pq median: %.1f ms, odbc median: %.1f ms\n", native, pq,
+                    viaOdbc);
         if (viaOdbc > 0)
             std::printf("odbc/libpq ratio: %.2f\n", viaOdbc / native);
         std::printf("pq/libpq ratio: %.2f\n", pq / native);

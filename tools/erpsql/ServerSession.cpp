@@ -74,9 +74,9 @@ int runOnServer(const std::string& conninfo, const std::string& user, const std:
 {
     int status = 0;
     try {
-        erpdb::server::Connection session(conninfo + " user=" +
-                                          erpdb::server::conninfoValue(db::toLowerAscii(user)) +
-                                          " application_name=erpsql");
+        erpdb::server::Connection session(
+            conninfo + " user=" + erpdb::server::conninfoValue(db::toLowerAscii(user)) +
+            " application_name=erpsql");
         if (enableRole)
             erpdb::server::enableInstallationRole(session, settings);
         // The driver runs on the same session, so the role enabled above holds for it.

@@ -81,8 +81,9 @@ TEST(ErpsqlServer, PrintsTheSameRowsAsTheEmbeddedDatabase)
         {{"-p", "U=DEMO"},
          "SELECT NOME, CODIGO_EMPRESA_PADRAO FROM KORTA.USUARIO WHERE USERNAME = :U"},
         // Oracle's words the server spells otherwise: the driver translates them.
-        {{}, "SELECT USER AS U, COUNT(*) AS N FROM KORTA_MAT.SOLICITACAO_LOTE WHERE "
-             "DATA_SOLICITACAO <= SYSDATE"},
+        {{},
+         "SELECT USER AS U, COUNT(*) AS N FROM KORTA_MAT.SOLICITACAO_LOTE WHERE "
+         "DATA_SOLICITACAO <= SYSDATE"},
         {{"-p", "P=1"},
          "SELECT ID_SOLICITACAO_LOTE FROM KORTA_MAT.SOLICITACAO_LOTE MINUS SELECT "
          "ID_SOLICITACAO_LOTE FROM KORTA_MAT.SOLICITACAO_LOTE WHERE PRIORIDADE = :P OR "

@@ -61,7 +61,8 @@ std::vector<Token> tokenize(std::string_view s)
             const std::size_t end = s.find("*/", i + 2);
             i = end == std::string_view::npos ? n : end + 2;
             out.push_back({Kind::Comment, s.substr(start, i - start)});
-        } else if (c == ':' && i + 1 < n && (wordChar(s[i + 1]) || (s[i + 1] >= '0' && s[i + 1] <= '9'))) {
+        } else if (c == ':' && i + 1 < n &&
+                   (wordChar(s[i + 1]) || (s[i + 1] >= '0' && s[i + 1] <= '9'))) {
             ++i;
             while (i < n && wordChar(s[i]))
                 ++i;
@@ -101,8 +102,7 @@ bool foldsToUnquoted(std::string_view quoted)
     if (!(name[0] >= 'A' && name[0] <= 'Z'))
         return false;
     for (const char c : name)
-        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
-              c == '#'))
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' || c == '#'))
             return false;
     return true;
 }
@@ -128,6 +128,25 @@ public:
     Translator(std::string_view sql, const RoutineLookup& isRoutine)
         : m_tokens(tokenize(sql)), m_isRoutine(isRoutine)
     {
+        // A subquery in FROM needs an alias on PostgreSQL: the ')' that closes one unnamed
+        // gets one.
+        std::vector<std::size_t> open;
+        std::size_t previous = m_tokens.size();
+        for (std::size_t i = 0; i < m_tokens.size(); ++i) {
+            const Token& t = m_tokens[i];
+            if (t.kind == Kind::Space || t.kind == Kind::Comment)
+                continue;
+            if (t.kind == Kind::Symbol && t.text == "(") {
+                const bool inFrom = previous < m_tokens.size() && (is(m_tokens[previous], "FROM") ||
+                                                                   is(m_tokens[previous], "JOIN"));
+                open.push_back(inFrom ? i : m_tokens.size());
+            } else if (t.kind == Kind::Symbol && t.text == ")" && !open.empty()) {
+                if (open.back() != m_tokens.size() && !aliased(i))
+                    m_aliasAfter.push_back(i);
+                open.pop_back();
+            }
+            previous = i;
+        }
     }
 
     PgTranslation run()
@@ -150,6 +169,27 @@ public:
     }
 
 private:
+    // Whether the ')' at `close` is followed by an alias.
+    bool aliased(std::size_t close) const
+    {
+        const std::size_t j = next(close + 1);
+        if (j >= m_tokens.size())
+            return false;
+        const Token& t = m_tokens[j];
+        if (t.kind == Kind::Quoted)
+            return true;
+        if (t.kind != Kind::Word)
+            return false;
+        static const char* const clauses[] = {
+            "WHERE",   "ORDER", "GROUP", "UNION",  "MINUS", "INTERSECT", "EXCEPT", "HAVING",
+            "CONNECT", "START", "FETCH", "FOR",    "JOIN",  "LEFT",      "RIGHT",  "INNER",
+            "FULL",    "CROSS", "ON",    "WINDOW", "LIMIT", "OFFSET"};
+        for (const char* clause : clauses)
+            if (is(t, clause))
+                return false;
+        return true;
+    }
+
     // The next token from `i` on that is neither a space nor a comment.
     std::size_t next(std::size_t i) const
     {
@@ -161,7 +201,8 @@ private:
     bool nextIs(std::size_t i, std::string_view symbol) const
     {
         const std::size_t j = next(i);
-        return j < m_tokens.size() && m_tokens[j].kind == Kind::Symbol && m_tokens[j].text == symbol;
+        return j < m_tokens.size() && m_tokens[j].kind == Kind::Symbol &&
+               m_tokens[j].text == symbol;
     }
 
     // BEGIN s1; s2; ... END; as its statements.
@@ -206,13 +247,13 @@ private:
         if (first >= to)
             return;
         std::size_t last = to;
-        while (last > first && (m_tokens[last - 1].kind == Kind::Space ||
-                                m_tokens[last - 1].kind == Kind::Comment))
+        while (last > first &&
+               (m_tokens[last - 1].kind == Kind::Space || m_tokens[last - 1].kind == Kind::Comment))
             --last;
         const char* begin = m_tokens[first].text.data();
         const Token& end = m_tokens[last - 1];
-        const std::string_view text(begin, static_cast<std::size_t>(end.text.data() +
-                                                                    end.text.size() - begin));
+        const std::string_view text(
+            begin, static_cast<std::size_t>(end.text.data() + end.text.size() - begin));
         PgTranslation statement = Translator(text, m_isRoutine).run();
         if (statement.setRole || !statement.block.empty())
             throw DialectError("SET ROLE or a nested block inside a PL/SQL block");
@@ -242,7 +283,7 @@ private:
             (m_tokens[i].kind != Kind::Word && m_tokens[i].kind != Kind::Quoted))
             throw DialectError("SET ROLE needs a role name");
         out.role = m_tokens[i].kind == Kind::Quoted ? unquote(m_tokens[i])
-                                                     : toUpperAscii(m_tokens[i].text);
+                                                    : toUpperAscii(m_tokens[i].text);
         i = next(i + 1);
         if (i < m_tokens.size() && is(m_tokens[i], "IDENTIFIED")) {
             i = next(i + 1);
@@ -288,12 +329,18 @@ private:
         case Kind::Symbol:
             if (t.text == "(" && i + 2 < m_tokens.size()) {
                 const std::size_t plus = next(i + 1);
-                if (plus < m_tokens.size() && m_tokens[plus].text == "+" &&
-                    nextIs(plus + 1, ")"))
+                if (plus < m_tokens.size() && m_tokens[plus].text == "+" && nextIs(plus + 1, ")"))
                     throw DialectError("The (+) outer join is not supported on PostgreSQL; "
                                        "write LEFT JOIN");
             }
             out.text += t.text;
+            if (t.text == ")" &&
+                std::find(m_aliasAfter.begin(), m_aliasAfter.end(), i) != m_aliasAfter.end()) {
+                out.text += " sol_from_" + std::to_string(++m_aliases);
+                if (i + 1 < m_tokens.size() &&
+                    (m_tokens[i + 1].kind == Kind::Word || m_tokens[i + 1].kind == Kind::Quoted))
+                    out.text += ' ';
+            }
             return;
         case Kind::Word:
             word(out, i);
@@ -359,6 +406,8 @@ private:
 
     std::vector<Token> m_tokens;
     const RoutineLookup& m_isRoutine;
+    std::vector<std::size_t> m_aliasAfter; // ')' closing an unnamed subquery in FROM
+    int m_aliases = 0;
 };
 
 } // namespace

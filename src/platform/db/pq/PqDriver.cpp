@@ -20,10 +20,9 @@ namespace db::pq {
 namespace {
 
 // Type oids of PostgreSQL's catalogue (fixed by the server).
-constexpr Oid kBool = 16, kBytea = 17, kName = 19, kInt8 = 20, kInt2 = 21, kInt4 = 23,
-              kText = 25, kOid = 26, kFloat4 = 700, kFloat8 = 701, kBpchar = 1042,
-              kVarchar = 1043, kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184,
-              kNumeric = 1700;
+constexpr Oid kBool = 16, kBytea = 17, kName = 19, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25,
+              kOid = 26, kFloat4 = 700, kFloat8 = 701, kBpchar = 1042, kVarchar = 1043,
+              kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700;
 
 std::string trimmed(std::string text)
 {
@@ -65,6 +64,10 @@ enum class Read { Integer, Exact, Float, Bool, DateTime, Blob, Text };
 // What a prepared statement is on the server: its name, parameter and column types.
 struct Prepared
 {
+    // The server could not tell a parameter's type from the text alone (TRUNC(:d)): the
+    // statement is prepared at its first run with the types of the values bound.
+    bool deferred = false;
+    std::string text;
     std::string name;
     std::vector<Oid> paramTypes;
     std::vector<ColumnInfo> columns;
@@ -167,12 +170,12 @@ bool isDateType(Oid type, Oid oracleDate)
 bool controlsTransaction(std::string_view text)
 {
     std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\n' || text[i] == '\t' ||
-                               text[i] == '\r'))
+    while (i < text.size() &&
+           (text[i] == ' ' || text[i] == '\n' || text[i] == '\t' || text[i] == '\r'))
         ++i;
     std::size_t end = i;
-    while (end < text.size() && ((text[end] >= 'a' && text[end] <= 'z') ||
-                                 (text[end] >= 'A' && text[end] <= 'Z')))
+    while (end < text.size() &&
+           ((text[end] >= 'a' && text[end] <= 'z') || (text[end] >= 'A' && text[end] <= 'Z')))
         ++end;
     const std::string word = toUpperAscii(text.substr(i, end - i));
     return word == "SAVEPOINT" || word == "ROLLBACK" || word == "COMMIT" || word == "BEGIN" ||
@@ -200,11 +203,8 @@ struct PqConnection::Private
     void finishStreaming();
     void readCatalogue();
     const PgTranslation& translation(std::string_view sql, PgTranslation& uncached);
-    std::shared_ptr<Prepared> prepare(const std::string& text);
-    bool inTransaction() const
-    {
-        return conn && PQtransactionStatus(conn) != PQTRANS_IDLE;
-    }
+    std::shared_ptr<Prepared> prepare(const std::string& text, const std::vector<Oid>& types = {});
+    bool inTransaction() const { return conn && PQtransactionStatus(conn) != PQTRANS_IDLE; }
 };
 
 namespace {
@@ -300,8 +300,8 @@ private:
             case Variant::Type::Integer:
             case Variant::Type::Float:
                 // A day count bound where the server expects a date is that date.
-                v.texts[i] = isDateType(type, d->oracleDate) ? isoText(value.toFloat())
-                                                             : numberText(value);
+                v.texts[i] =
+                    isDateType(type, d->oracleDate) ? isoText(value.toFloat()) : numberText(value);
                 break;
             case Variant::Type::DateTime:
                 v.texts[i] = isoText(value.toDateTime());
@@ -325,13 +325,45 @@ private:
         return v;
     }
 
+    // The server's types of the values bound to the markers (unspecified for a NULL).
+    std::vector<Oid> typesOf(const std::vector<std::size_t>& slots) const
+    {
+        std::vector<Oid> types;
+        for (const std::size_t slot : slots) {
+            const Variant& value = m_fixed.empty() ? m_values[slot] : m_fixed[types.size()];
+            switch (value.type()) {
+            case Variant::Type::Null:
+                types.push_back(0);
+                break;
+            case Variant::Type::Integer:
+                types.push_back(kInt8);
+                break;
+            case Variant::Type::Float:
+                types.push_back(kNumeric);
+                break;
+            case Variant::Type::DateTime:
+                types.push_back(kTimestamp);
+                break;
+            case Variant::Type::Text:
+                types.push_back(kText);
+                break;
+            case Variant::Type::Blob:
+                types.push_back(kBytea);
+                break;
+            }
+        }
+        return types;
+    }
+
     // A block's statements in order, all or nothing.
     void runBlock()
     {
         const bool own = PQtransactionStatus(d->conn) == PQTRANS_IDLE;
         exec(d->conn, own ? "BEGIN" : "SAVEPOINT solcompra_block");
         try {
-            for (const auto& part : m_parts) {
+            for (auto& part : m_parts) {
+                if (part.prepared->deferred)
+                    part.prepared = d->prepare(part.prepared->text, typesOf(part.slots));
                 Values v = valuesFor(part.slots, *part.prepared);
                 ResultPtr r(PQexecPrepared(d->conn, part.prepared->name.c_str(),
                                            static_cast<int>(part.slots.size()), v.values.data(),
@@ -399,6 +431,8 @@ private:
             runBlock();
             return;
         }
+        if (m_prepared->deferred)
+            m_prepared = d->prepare(m_prepared->text, typesOf(m_slots));
         const std::size_t count = m_slots.size();
         Values v = valuesFor(m_slots, *m_prepared);
         m_savepoint = m_wrap && PQtransactionStatus(d->conn) == PQTRANS_INTRANS;
@@ -505,7 +539,8 @@ private:
         if (!m_current || PQgetisnull(m_current, 0, index))
             return Variant();
         const char* text = PQgetvalue(m_current, 0, index);
-        const std::string_view view(text, static_cast<std::size_t>(PQgetlength(m_current, 0, index)));
+        const std::string_view view(text,
+                                    static_cast<std::size_t>(PQgetlength(m_current, 0, index)));
         switch (m_prepared->reads[static_cast<std::size_t>(index)]) {
         case Read::Integer: {
             long long value = 0;
@@ -516,7 +551,8 @@ private:
             return exactValue(view);
         case Read::Float: {
             double value = 0;
-            const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value);
+            const auto [end, error] =
+                std::from_chars(view.data(), view.data() + view.size(), value);
             if (error != std::errc() || end != view.data() + view.size())
                 return Variant(std::string(view)); // NaN, Infinity
             return Variant(value);
@@ -578,8 +614,8 @@ Read readOf(Oid type, int modifier, Oid oracleDate, FieldType& field)
         return Read::Integer;
     case kNumeric:
         // numeric(p,0) holds integers; numeric and numeric(p,s>0) do not.
-        field = modifier >= 4 && ((modifier - 4) & 0xffff) == 0 ? FieldType::Integer
-                                                               : FieldType::Float;
+        field =
+            modifier >= 4 && ((modifier - 4) & 0xffff) == 0 ? FieldType::Integer : FieldType::Float;
         return Read::Exact;
     case kFloat4:
     case kFloat8:
@@ -620,8 +656,9 @@ void PqConnection::Private::readCatalogue()
     if (catalogueRead)
         return;
     finishStreaming();
-    ResultPtr types = exec(conn, "select t.oid from pg_type t join pg_namespace n on n.oid = "
-                                 "t.typnamespace where n.nspname = 'oracle' and t.typname = 'date'");
+    ResultPtr types =
+        exec(conn, "select t.oid from pg_type t join pg_namespace n on n.oid = "
+                   "t.typnamespace where n.nspname = 'oracle' and t.typname = 'date'");
     if (PQntuples(types.get()) == 1)
         oracleDate = static_cast<Oid>(std::strtoul(PQgetvalue(types.get(), 0, 0), nullptr, 10));
     ResultPtr names = exec(conn, "select n.nspname || '.' || p.proname from pg_proc p join "
@@ -650,22 +687,37 @@ const PgTranslation& PqConnection::Private::translation(std::string_view sql,
     return translations.emplace(key, std::move(uncached)).first->second;
 }
 
-std::shared_ptr<Prepared> PqConnection::Private::prepare(const std::string& text)
+std::shared_ptr<Prepared> PqConnection::Private::prepare(const std::string& text,
+                                                         const std::vector<Oid>& types)
 {
-    if (const auto found = prepared.find(text); found != prepared.end())
+    std::string key = text;
+    for (const Oid type : types)
+        key += "\x01" + std::to_string(type);
+    if (const auto found = prepared.find(key); found != prepared.end())
         return found->second;
     finishStreaming();
     auto p = std::make_shared<Prepared>();
+    p->text = text;
     p->name = "solcompra_" + std::to_string(++counter);
     // Inside a transaction a statement the server refuses must not end it.
     const bool guard = PQtransactionStatus(conn) == PQTRANS_INTRANS;
     if (guard)
         exec(conn, "SAVEPOINT solcompra_statement");
-    ResultPtr made(PQprepare(conn, p->name.c_str(), text.c_str(), 0, nullptr));
+    ResultPtr made(PQprepare(conn, p->name.c_str(), text.c_str(), static_cast<int>(types.size()),
+                             types.empty() ? nullptr : types.data()));
     if (!made || PQresultStatus(made.get()) != PGRES_COMMAND_OK) {
         if (guard && PQstatus(conn) == CONNECTION_OK)
             exec(conn, "ROLLBACK TO SAVEPOINT solcompra_statement; "
                        "RELEASE SAVEPOINT solcompra_statement");
+        const char* state = made ? PQresultErrorField(made.get(), PG_DIAG_SQLSTATE) : nullptr;
+        // 42725: ambiguous function, 42P18: indeterminate type; known once values are bound.
+        if (types.empty() && state &&
+            (std::strcmp(state, "42725") == 0 || std::strcmp(state, "42P18") == 0)) {
+            p->deferred = true;
+            p->name.clear();
+            prepared.emplace(key, p);
+            return p;
+        }
         raise(conn, made.get());
     }
     ResultPtr described(PQdescribePrepared(conn, p->name.c_str()));
@@ -678,17 +730,16 @@ std::shared_ptr<Prepared> PqConnection::Private::prepare(const std::string& text
     for (int i = 0; i < PQnfields(described.get()); ++i) {
         ColumnInfo info;
         info.name = PQfname(described.get(), i);
-        p->reads.push_back(readOf(PQftype(described.get(), i), PQfmod(described.get(), i),
-                                  oracleDate, info.type));
+        p->reads.push_back(
+            readOf(PQftype(described.get(), i), PQfmod(described.get(), i), oracleDate, info.type));
         p->columns.push_back(std::move(info));
     }
-    prepared.emplace(text, p);
+    prepared.emplace(key, p);
     return p;
 }
 
 PqConnection::PqConnection(PGconn* conn, bool owned)
-    : Connection("POSTGRESQL"), m_conn(conn), m_owned(owned),
-      d(std::make_shared<Private>())
+    : Connection("POSTGRESQL"), m_conn(conn), m_owned(owned), d(std::make_shared<Private>())
 {
     d->conn = conn;
     d->canceller = PQgetCancel(conn);
@@ -719,7 +770,8 @@ std::unique_ptr<PqConnection> PqConnection::connect(const std::string& conninfo)
         PQfinish(conn);
         throw DatabaseError("Cannot connect to the PostgreSQL server: " + message);
     }
-    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        conn, [](void*, const char*) {}, nullptr);
     auto connection = std::unique_ptr<PqConnection>(new PqConnection(conn, true));
     return connection;
 }
@@ -844,6 +896,8 @@ void* PqConnection::doRelease()
     }
     // The prepared statements are this library's: the owner gets its session without them.
     for (const auto& [text, prepared] : d->prepared) {
+        if (prepared->name.empty())
+            continue;
         const std::string sql = "DEALLOCATE " + prepared->name;
         PQclear(PQexec(conn, sql.c_str()));
     }

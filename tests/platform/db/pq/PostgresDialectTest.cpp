@@ -1,10 +1,10 @@
 // The Oracle statements as PostgreSQL's: the rewrites as text, and what they mean on a server.
-#include "PostgresDialect_p.h"
-#include "db/pq/PqDriver.h"
 #include "PgCluster.h"
+#include "PostgresDialect_p.h"
 #include "StatementRows.h"
 #include "db/Ascii.h"
 #include "db/DatabaseError.h"
+#include "db/pq/PqDriver.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -28,7 +28,8 @@ TEST(PostgresDialect, RewritesWhatPostgreSQLReadsOtherwise)
     const Case cases[] = {
         {"select a from t where b = :B and c = :b and d = :1",
          "select a from t where b = $1 and c = $2 and d = $3"},
-        {"select sysdate, user from dual", "select localtimestamp(0), upper(session_user::text) from dual"},
+        {"select sysdate, user from dual",
+         "select localtimestamp(0), upper(session_user::text) from dual"},
         {"select korta.seq_lote.nextval, seq_item.CURRVAL from dual",
          "select nextval('korta.seq_lote'), currval('seq_item') from dual"},
         {"select a from t minus select a from u", "select a from t EXCEPT select a from u"},
@@ -40,6 +41,13 @@ TEST(PostgresDialect, RewritesWhatPostgreSQLReadsOtherwise)
         {"select KORTA.PKG_KORTA.SET_EMPRESA(:e) from dual",
          "select korta.pkg_korta_set_empresa($1) from dual"},
         {"select l.data from korta_mat.lote l", "select l.data from korta_mat.lote l"},
+        {"select * from(select a from t)order by a",
+         "select * from(select a from t) sol_from_1 order by a"},
+        {"select * from (select a from t) x, (select b from u) where (a) = 1",
+         "select * from (select a from t) x, (select b from u) where (a) = 1"},
+        {"select * from (select a from (select 1 a from dual)) where a in (select 1 from dual)",
+         "select * from (select a from (select 1 a from dual) sol_from_1) sol_from_2 where a in "
+         "(select 1 from dual)"},
         {"select nvl(a, 0) from t where b = ''", "select coalesce(a, 0) from t where b = NULL"},
         {"select \"CODIGO\", \"Descrição\" from t", "select \"codigo\", \"Descrição\" from t"},
         // Strings, comments and casts pass through untouched.
@@ -96,7 +104,8 @@ TEST(PostgresDialect, BlocksBecomeTheirStatements)
 
 TEST(PostgresDialect, SetRoleBindsTheRoleAndPassword)
 {
-    const auto t = translateToPostgres("SET ROLE korta_role IDENTIFIED BY \"Se;gredo\"", knownRoutine);
+    const auto t =
+        translateToPostgres("SET ROLE korta_role IDENTIFIED BY \"Se;gredo\"", knownRoutine);
     EXPECT_TRUE(t.setRole);
     EXPECT_EQ(t.role, "KORTA_ROLE");
     EXPECT_EQ(t.password, "Se;gredo");
@@ -130,20 +139,26 @@ TEST(PostgresDialect, OracleMeaningOnTheServer)
     EXPECT_EQ(testsupport::fetchAll(*connection, "select count(*) from t where b is null")[0][0]
                   .toInteger(),
               2);
-    EXPECT_EQ(testsupport::fetchAll(*connection,
-                                    "select a from t minus select a from t where a > 1")
-                  .size(),
-              1u);
+    EXPECT_EQ(
+        testsupport::fetchAll(*connection, "select a from t minus select a from t where a > 1")
+            .size(),
+        1u);
     connection->execute("delete t where a = 3");
     EXPECT_EQ(testsupport::fetchAll(*connection, "select count(*) from t")[0][0].toInteger(), 2);
     EXPECT_THROW(connection->prepare("select a from t where rownum < 2"), db::DatabaseError);
+    // A date bound where only its value tells the type (TRUNC of a bind).
+    const auto day =
+        testsupport::fetchAll(*connection, "select trunc(:d) from dual",
+                              {{"d", db::Variant::fromDate(2026, 12, 18, 13, 14, 15)}});
+    ASSERT_EQ(day.size(), 1u);
+    EXPECT_EQ(day[0][0].toText(), "18/12/2026");
     // A block runs all or nothing: the failing second statement takes the first one back.
     EXPECT_THROW(connection->execute("begin delete t where a = 1; insert into t values (1, "
                                      "'ABCDEFGHIJKLMNOP'); end;"),
                  db::DatabaseError);
     EXPECT_EQ(testsupport::fetchAll(*connection, "select count(*) from t")[0][0].toInteger(), 2);
     auto block = connection->prepare("begin delete t where a = :a; update t set b = :b where "
-                                      "a <> :a; end;");
+                                     "a <> :a; end;");
     block->bind("a", db::Variant(1));
     block->bind("b", db::Variant("DOIS"));
     block->step();

@@ -68,10 +68,7 @@ protected:
     {
         return testsupport::fetchAll(*connection, sql, binds);
     }
-    long long count(const std::string& sql)
-    {
-        return fetchAll(sql).at(0).at(0).toInteger();
-    }
+    long long count(const std::string& sql) { return fetchAll(sql).at(0).at(0).toInteger(); }
 
     std::string schema;
     std::unique_ptr<PqConnection> connection;
@@ -96,10 +93,10 @@ TEST_F(PqDriverTest, ValuesRoundTripThroughParametersAndColumns)
 
     auto select = connection->prepare(
         "select id, descricao, data, dia, valor, livre, grande, relatorio from lote");
-    const std::vector<db::FieldType> types = {
-        db::FieldType::Integer, db::FieldType::Text,  db::FieldType::DateTime,
-        db::FieldType::DateTime, db::FieldType::Float, db::FieldType::Float,
-        db::FieldType::Integer, db::FieldType::Blob};
+    const std::vector<db::FieldType> types = {db::FieldType::Integer,  db::FieldType::Text,
+                                              db::FieldType::DateTime, db::FieldType::DateTime,
+                                              db::FieldType::Float,    db::FieldType::Float,
+                                              db::FieldType::Integer,  db::FieldType::Blob};
     ASSERT_EQ(select->columnCount(), 8);
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(select->column(i).type, types[static_cast<std::size_t>(i)]) << i;
@@ -264,8 +261,8 @@ TEST_F(PqDriverTest, LocksDeadlocksAndPrivilegesGiveOraclesCodes)
     const std::string login = schema + "_leitor";
     connection->execute("create role " + login + " login password 'senha-do-leitor'");
     connection->execute("grant usage on schema " + schema + " to " + login);
-    auto reader = PqConnection::connect(conninfo(login, "senha-do-leitor",
-                                                 "-c search_path=" + schema));
+    auto reader =
+        PqConnection::connect(conninfo(login, "senha-do-leitor", "-c search_path=" + schema));
     try {
         reader->execute("delete from lote");
         ADD_FAILURE() << "no privilege error";
