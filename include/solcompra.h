@@ -39,8 +39,9 @@ extern "C" {
 
 /* Kinds of native connection a handle can carry. */
 enum {
-    SOLCOMPRA_DB_SQLITE = 1, /* native: the sqlite3* of an ERP database session */
-    SOLCOMPRA_DB_ODBC = 2    /* native: an SQLHDBC connected to the ERP database */
+    SOLCOMPRA_DB_SQLITE = 1,    /* native: the sqlite3* of an ERP database session */
+    SOLCOMPRA_DB_ODBC = 2,      /* native: an SQLHDBC connected to the ERP database */
+    SOLCOMPRA_DB_POSTGRESQL = 3 /* native: the PGconn* of a session on the ERP database server */
 };
 
 /* The host's connection. size must be sizeof(solcompra_db_handle); a handle of another size

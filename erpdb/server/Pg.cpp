@@ -1,5 +1,7 @@
 #include "Pg.h"
 
+#include "db/pq/PqDriver.h"
+
 #include <cctype>
 
 namespace erpdb::server {
@@ -9,13 +11,6 @@ std::string field(const PGresult* r, int code)
 {
     const char* v = PQresultErrorField(r, code);
     return v ? v : "";
-}
-
-std::string upper(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
 }
 
 std::string trimmed(std::string s)
@@ -36,45 +31,8 @@ std::string trimmed(std::string s)
 
 std::string oracleMessage(const PGresult* r)
 {
-    const std::string state = field(r, PG_DIAG_SQLSTATE);
-    const std::string primary = field(r, PG_DIAG_MESSAGE_PRIMARY);
-    const std::string schema = upper(field(r, PG_DIAG_SCHEMA_NAME));
-    const std::string table = upper(field(r, PG_DIAG_TABLE_NAME));
-    const std::string column = upper(field(r, PG_DIAG_COLUMN_NAME));
-    const std::string constraint = schema + "." + upper(field(r, PG_DIAG_CONSTRAINT_NAME));
-    std::string oracle;
-    if (primary.rfind("ORA-", 0) == 0)
-        return primary; // a routine's own Oracle error
-    if (state == "23505")
-        oracle = "ORA-00001: unique constraint (" + constraint + ") violated";
-    else if (state == "23502")
-        oracle = "ORA-01400: cannot insert NULL into (\"" + schema + "\".\"" + table + "\".\"" +
-                 column + "\")";
-    else if (state == "23514")
-        oracle = "ORA-02290: check constraint (" + constraint + ") violated";
-    else if (state == "23503")
-        oracle = primary.rfind("update or delete", 0) == 0
-                     ? "ORA-02292: integrity constraint (" + constraint +
-                           ") violated - child record found"
-                     : "ORA-02291: integrity constraint (" + constraint +
-                           ") violated - parent key not found";
-    else if (state == "22001")
-        oracle = "ORA-12899: value too large for column";
-    else if (state == "22003")
-        oracle = "ORA-01438: value larger than specified precision allowed for this column";
-    else if (state == "42501")
-        oracle = "ORA-01031: insufficient privileges";
-    else if (state == "22012")
-        oracle = "ORA-01476: divisor is equal to zero";
-    else if (state == "21000")
-        oracle = "ORA-01427: single-row subquery returns more than one row";
-    else if (state == "55P03")
-        oracle = "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired";
-    else if (state == "40P01")
-        oracle = "ORA-00060: deadlock detected while waiting for resource";
-    if (oracle.empty())
-        return primary.empty() ? trimmed(PQresultErrorMessage(r)) : primary;
-    return oracle + "\n" + primary;
+    // One mapping for the tools and the application's driver.
+    return db::pq::oracleMessage(r);
 }
 
 Connection::Connection(const std::string& conninfo)

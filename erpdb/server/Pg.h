@@ -28,7 +28,7 @@ private:
     std::string m_sqlState;
 };
 
-// The text a failed statement's result stands for, in Oracle's words where the ERP's
+// The text a failed statement's result stands for (the PostgreSQL driver's mapping, shared), in Oracle's words where the ERP's
 // messages read a code: ORA-00001, ORA-01400, ORA-02290, ORA-02291, ORA-02292, ORA-12899,
 // ORA-01438, ORA-01031, ORA-01476; an error a routine raised with an ORA- text keeps it. The
 // server's own text follows on the next line.

@@ -8,6 +8,9 @@
 #ifdef SOL_WITH_ODBC
 #include "db/odbc/OdbcDriver.h"
 #endif
+#ifdef SOL_WITH_PQ
+#include "db/pq/PqDriver.h"
+#endif
 #include "errors/U_Erro.h"
 #include "lookup/U_DialogosPesquisa.h"
 #include "report/render/Interaction.h"
@@ -76,9 +79,12 @@ std::string nomeDoDriver(const solcompra_db_handle* h)
     case SOLCOMPRA_DB_ODBC:
         driver = "ODBC";
         break;
+    case SOLCOMPRA_DB_POSTGRESQL:
+        driver = "POSTGRESQL";
+        break;
     default:
         throw std::invalid_argument("DBSync: tipo de conexão " + std::to_string(h->kind) +
-                                    " não reconhecido (1 = SQLite, 2 = ODBC).");
+                                    " não reconhecido (1 = SQLite, 2 = ODBC, 3 = PostgreSQL).");
     }
     if (!h->native)
         throw std::invalid_argument("DBSync: o identificador de conexão não traz a conexão "
@@ -193,6 +199,9 @@ void IniciaBiblioteca()
     db::sqlite::registerSqliteDriver();
 #ifdef SOL_WITH_ODBC
     db::odbc::registerOdbcDriver();
+#endif
+#ifdef SOL_WITH_PQ
+    db::pq::registerPqDriver();
 #endif
     try {
         if (!ui::Application::instance())

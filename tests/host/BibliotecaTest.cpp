@@ -295,9 +295,9 @@ INSTANTIATE_TEST_SUITE_P(
     Handles, RefusedHandleTest,
     ::testing::Values(
         HandleCase{"unknown_kind", 0, 7, false, false,
-                   "DBSync: tipo de conexão 7 não reconhecido (1 = SQLite, 2 = ODBC)."},
+                   "DBSync: tipo de conexão 7 não reconhecido (1 = SQLite, 2 = ODBC, 3 = PostgreSQL)."},
         HandleCase{"kind_zero", 0, 0, false, false,
-                   "DBSync: tipo de conexão 0 não reconhecido (1 = SQLite, 2 = ODBC)."},
+                   "DBSync: tipo de conexão 0 não reconhecido (1 = SQLite, 2 = ODBC, 3 = PostgreSQL)."},
         HandleCase{"smaller_struct", 8, SOLCOMPRA_DB_SQLITE, false, false,
                    "DBSync: identificador de conexão de tamanho 8 não reconhecido (esperado "
                    "16)."},

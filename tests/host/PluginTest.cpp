@@ -161,7 +161,7 @@ TEST(PluginTest, AHostDrivesTheLibraryFromLoadToUnload)
         dbSync(nullptr, &odd, nullptr);
         EXPECT_EQ(box.shown().title, "Erro");
         EXPECT_EQ(box.shown().text,
-                  "DBSync: tipo de conexão 7 não reconhecido (1 = SQLite, 2 = ODBC).");
+                  "DBSync: tipo de conexão 7 não reconhecido (1 = SQLite, 2 = ODBC, 3 = PostgreSQL).");
         EXPECT_EQ(host.rows(), 2);
     }
     {

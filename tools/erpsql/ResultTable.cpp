@@ -3,6 +3,18 @@
 #include <algorithm>
 
 namespace erpsql {
+
+std::string shownValue(const db::Variant& value, bool asDate)
+{
+    if (value.isNull())
+        return {};
+    if (value.type() == db::Variant::Type::DateTime || (asDate && value.isNumber()))
+        return db::formatDateTime(value.toDateTime(), "dd/mm/yyyy hh:nn:ss");
+    if (value.type() == db::Variant::Type::Blob)
+        return "<blob " + std::to_string(value.toBlob().size()) + " bytes>";
+    return value.toText();
+}
+
 namespace {
 
 std::string csvField(const std::string& text)

@@ -6,7 +6,8 @@
 // Without STATEMENT, statements are read from standard input (see SqlScript.h).
 // -p NAME=text binds text, -p NAME:n=1.5 a number, -p NAME:d=dd/mm/yyyy[ hh:nn:ss] a date.
 // -D COLUMN shows a computed column (which carries no declared type) as a date.
-// --translate prints the SQLite text instead of running the statement.
+// --translate prints the SQLite text (with --server, the PostgreSQL text) instead of running
+// the statement.
 
 #include "ResultTable.h"
 #include "ServerSession.h"
@@ -43,7 +44,6 @@ struct Options
     bool csv = false;
     std::string statement;
     std::string server;                          // --server: a libpq connection string
-    std::vector<erpsql::ServerBind> serverBinds; // the -p values as given, for the server
 };
 
 const char* kUsage =
@@ -55,8 +55,8 @@ const char* kUsage =
     "The session writes only with role KORTA_USER, enabled with the installation's password:\n"
     "ERPDB_ROLE_PASSWORD of the --settings file, or of the environment; without either it\n"
     "only reads.\n"
-    "--server runs the statements on a PostgreSQL server (a libpq connection string) as the\n"
-    "server's SQL, for now untranslated.\n";
+    "--server runs the statements on a PostgreSQL server (a libpq connection string), made\n"
+    "the server's SQL by the PostgreSQL driver.\n";
 
 std::pair<std::string, db::Variant> parseBind(const std::string& spec)
 {
@@ -96,18 +96,9 @@ Options parseArguments(int argc, char** argv)
             options.user = next();
         else if (arg == "--settings")
             options.settings = next();
-        else if (arg == "-p") {
-            const std::string spec = next();
-            options.binds.push_back(parseBind(spec));
-            const auto eq = spec.find('=');
-            std::string name = spec.substr(0, eq);
-            char kind = 't';
-            if (name.size() > 2 && name[name.size() - 2] == ':') {
-                kind = name.back() == 'd' ? 'd' : 'n';
-                name.resize(name.size() - 2);
-            }
-            options.serverBinds.push_back({name, kind, spec.substr(eq + 1)});
-        } else if (arg == "-D")
+        else if (arg == "-p")
+            options.binds.push_back(parseBind(next()));
+        else if (arg == "-D")
             options.dateColumns.push_back(next());
         else if (arg == "--translate")
             options.translate = true;
@@ -125,20 +116,7 @@ Options parseArguments(int argc, char** argv)
     }
     if (options.dir.empty() == options.server.empty() || options.user.empty())
         throw std::invalid_argument("--db or --server, and --user, are required");
-    if (!options.server.empty() && options.translate)
-        throw std::invalid_argument("--translate shows the embedded database's text only");
     return options;
-}
-
-std::string shown(const db::Variant& value, bool asDate)
-{
-    if (value.isNull())
-        return {};
-    if (value.type() == db::Variant::Type::DateTime || (asDate && value.isNumber()))
-        return db::formatDateTime(value.toDateTime(), "dd/mm/yyyy hh:nn:ss");
-    if (value.type() == db::Variant::Type::Blob)
-        return "<blob " + std::to_string(value.toBlob().size()) + " bytes>";
-    return value.toText();
 }
 
 void run(db::sqlite::SqliteConnection& connection, const Options& options, const std::string& sql)
@@ -159,7 +137,7 @@ void run(db::sqlite::SqliteConnection& connection, const Options& options, const
             const bool asDate =
                 std::any_of(options.dateColumns.begin(), options.dateColumns.end(),
                             [&](const std::string& c) { return db::sameName(c, column); });
-            row.push_back(shown(statement->value(i), asDate));
+            row.push_back(erpsql::shownValue(statement->value(i), asDate));
         }
         rows.push_back(std::move(row));
     }
@@ -228,7 +206,8 @@ int main(int argc, char** argv)
         }
         const bool enableRole = !options.settings.empty() || std::getenv("ERPDB_ROLE_PASSWORD");
         return erpsql::runOnServer(options.server, options.user, options.settings, enableRole,
-                                   options.serverBinds, options.csv, statements);
+                                   options.binds, options.dateColumns, options.csv,
+                                   options.translate, statements);
     }
 
     erpdb_session* session = nullptr;

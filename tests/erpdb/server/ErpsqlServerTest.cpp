@@ -80,6 +80,14 @@ TEST(ErpsqlServer, PrintsTheSameRowsAsTheEmbeddedDatabase)
         {{}, "SELECT COUNT(*) AS N FROM KORTA_MAT.V_SOLICITACAO_COMPRA_USUARIO"},
         {{"-p", "U=DEMO"},
          "SELECT NOME, CODIGO_EMPRESA_PADRAO FROM KORTA.USUARIO WHERE USERNAME = :U"},
+        // Oracle's words the server spells otherwise: the driver translates them.
+        {{},
+         "SELECT USER AS U, COUNT(*) AS N FROM KORTA_MAT.SOLICITACAO_LOTE WHERE "
+         "DATA_SOLICITACAO <= SYSDATE"},
+        {{"-p", "P=1"},
+         "SELECT ID_SOLICITACAO_LOTE FROM KORTA_MAT.SOLICITACAO_LOTE MINUS SELECT "
+         "ID_SOLICITACAO_LOTE FROM KORTA_MAT.SOLICITACAO_LOTE WHERE PRIORIDADE = :P OR "
+         "PRIORIDADE = :p + 1 ORDER BY 1"},
     };
     for (const auto& q : questions) {
         std::vector<std::string> embeddedArgs = {"--db", demo.dir(), "--user", "DEMO"};
