@@ -56,6 +56,27 @@ bool parseKey(const QString& name, Qt::Key* key, Qt::KeyboardModifiers* mods)
     return true;
 }
 
+// The control has the focus, or one of its parts has (a date editor's line, a radio
+// group's button).
+bool holdsFocus(QWidget* w)
+{
+    QWidget* f = QApplication::focusWidget();
+    return f && (f == w || w->isAncestorOf(f));
+}
+
+QString notFocused(const QString& path)
+{
+    QWidget* f = QApplication::focusWidget();
+    QString where = QStringLiteral("nothing");
+    for (QWidget* w = f; w; w = w->parentWidget())
+        if (!w->objectName().isEmpty()) {
+            where = w->objectName();
+            break;
+        }
+    return path +
+           QStringLiteral(" does not have the focus (the keys so far left it on %1)").arg(where);
+}
+
 bool isDialogToAnswer(QWidget* w)
 {
     return qobject_cast<QMessageBox*>(w) || w->objectName() == QLatin1String("F_Erro");
@@ -158,7 +179,10 @@ std::optional<Builder> driveStep(const StepWords& words)
         if (!need(3, "type F_Form.Control \"text\""))
             return {};
         const QString text = a[2];
-        return onControl(a[1], true, [text](ScenarioRunner& r, QWidget* w) {
+        const QString path = a[1];
+        return onControl(path, true, [path, text](ScenarioRunner& r, QWidget* w) {
+            if (r.keyboardOnly() && !holdsFocus(w))
+                return retry(notFocused(path));
             QPointer<QWidget> guard(w);
             r.act([guard, text] {
                 if (!guard)
@@ -187,7 +211,22 @@ std::optional<Builder> driveStep(const StepWords& words)
             return {};
         }
         const QString path = a[1];
+        if (path == QLatin1String("Mensagem")) {
+            // The question on screen, answered as a user does: its button's letter or Enter.
+            return [key, mods](ScenarioRunner& r) {
+                QPointer<QWidget> box(r.openMessage());
+                if (!box)
+                    return retry(QStringLiteral("no question is on screen"));
+                r.act([box, key, mods] {
+                    if (box)
+                        QTest::keyClick(box.data(), key, mods);
+                });
+                return done();
+            };
+        }
         return onControl(path, true, [path, key, mods](ScenarioRunner& r, QWidget* w) {
+            if (r.keyboardOnly() && w != w->window() && !holdsFocus(w))
+                return retry(notFocused(path));
             if (w != w->window() && !w->hasFocus()) {
                 w->setFocus(Qt::OtherFocusReason);
                 if (!w->hasFocus())
@@ -365,6 +404,14 @@ void ScenarioRunner::schedule(int ms)
     });
 }
 
+QWidget* ScenarioRunner::openMessage() const
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && qobject_cast<QMessageBox*>(w))
+            return w;
+    return nullptr;
+}
+
 bool ScenarioRunner::answerDialogs()
 {
     for (auto it = m_answered.begin(); it != m_answered.end();) {
@@ -381,6 +428,8 @@ bool ScenarioRunner::answerDialogs()
             m_lastMessage = box->text();
             m_messageSeen = true;
             std::printf("  mensagem: %s\n", qPrintable(quoted(m_lastMessage)));
+            if (m_keyboardOnly)
+                return false; // a key step answers it
             const QList<QAbstractButton*> buttons = box->buttons();
             QAbstractButton* chosen = buttons.size() == 1 ? buttons.front() : nullptr;
             if (!chosen) {

@@ -71,6 +71,12 @@ public:
     // Runs an action that may open a modal window: the following steps go on meanwhile.
     void act(const std::function<void()>& action);
     void prepareAnswer(const QString& caption) { m_answers.push_back(caption); }
+    // A script that starts with "keyboard" is walked with the keyboard alone: its type and key
+    // steps act only on the control that has the focus already, and questions stay up until a
+    // key step answers them ("key Mensagem S").
+    bool keyboardOnly() const { return m_keyboardOnly; }
+    // The question on screen, if any.
+    QWidget* openMessage() const;
     QString lastMessage() const { return m_lastMessage; }
     bool messageSeen() const { return m_messageSeen; }
     // The message was expected: an error dialog it came from is no longer a surprise.
@@ -95,6 +101,7 @@ private:
     QString m_user;
     QString m_screenshots;
     QString m_scriptName;
+    bool m_keyboardOnly = false;
     ErpSession m_check;
     std::vector<Step> m_steps;
     std::size_t m_next = 0;

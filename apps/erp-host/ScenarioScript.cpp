@@ -132,6 +132,19 @@ bool ScenarioRunner::load(const QString& scriptPath)
         }
         if (words.isEmpty())
             continue;
+        if (words == QStringList{QStringLiteral("keyboard")} && m_steps.empty()) {
+            m_keyboardOnly = true;
+            continue;
+        }
+        static const QStringList mouse{QStringLiteral("click"), QStringLiteral("dblclick"),
+                                       QStringLiteral("select"), QStringLiteral("choose"),
+                                       QStringLiteral("answer")};
+        if (m_keyboardOnly && mouse.contains(words.front().toLower())) {
+            std::fprintf(stderr, "%s:%d: %s\n  a keyboard script has only type and key steps\n",
+                         qPrintable(m_scriptName), i + 1, qPrintable(line));
+            ok = false;
+            continue;
+        }
         Builder run = parseStep(words, &why);
         if (!run) {
             std::fprintf(stderr, "%s:%d: %s\n  %s\n", qPrintable(m_scriptName), i + 1,

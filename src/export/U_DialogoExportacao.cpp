@@ -1,5 +1,7 @@
 #include "U_DialogoExportacao.h"
 
+#include "U_Exportacao_Traducao.h"
+
 #include "db/DisplayFormat.h"
 #include "db/Query.h"
 #include "ui/controls/Label.h"
@@ -32,7 +34,8 @@ QString nomeProposto(const QString& legenda)
     for (QChar c : legenda)
         nome += (c.isLetterOrNumber() || c == ' ' || c == '-' || c == '_') ? c : QChar(' ');
     nome = nome.simplified();
-    return (nome.isEmpty() ? QStringLiteral("Planilha") : nome) + QStringLiteral(".xlsx");
+    return (nome.isEmpty() ? TextoExportacao("Planilha", QStringLiteral("Planilha")) : nome) +
+           QStringLiteral(".xlsx");
 }
 
 struct LiberaForm
@@ -119,12 +122,13 @@ bool ExportaParaPlanilha(ui::Form& tela, const TFonteExportacao& fonte, int inte
         return false;
     if (!fonte.dados || !fonte.dados->isActive() || fonte.dados->isEmpty() ||
         fonte.colunas.empty()) {
-        ui::Dialogs::information(QStringLiteral("Não há dados para exportar."), &tela);
+        ui::Dialogs::information(
+            TextoExportacao("SemDados", QStringLiteral("Não há dados para exportar.")), &tela);
         return false;
     }
     ui::FileRequest pedido;
-    pedido.title = QStringLiteral("Exportar para planilha");
-    pedido.filter = QStringLiteral("Planilha do Excel (*.xlsx)");
+    pedido.title = TextoExportacao("Titulo", QStringLiteral("Exportar para planilha"));
+    pedido.filter = TextoExportacao("Filtro", QStringLiteral("Planilha do Excel (*.xlsx)"));
     pedido.initialDir = QDir::home().filePath(nomeProposto(tela.caption()));
     std::optional<QString> escolhido = ui::Dialogs::saveFileName(pedido);
     if (!escolhido || escolhido->isEmpty())
@@ -163,9 +167,11 @@ bool ExportaParaPlanilha(ui::Form& tela, const TFonteExportacao& fonte, int inte
     }
     if (resultado == TFimExportacao::Cancelada)
         return false;
-    ui::Dialogs::information(QStringLiteral("Exportação concluída: %1 linhas gravadas em \"%2\".")
-                                 .arg(milhares(exporta.linhasGravadas()), caminho),
-                             &tela);
+    ui::Dialogs::information(
+        TextoExportacao("Concluida",
+                        QStringLiteral("Exportação concluída: %1 linhas gravadas em \"%2\"."))
+            .arg(milhares(exporta.linhasGravadas()), caminho),
+        &tela);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "U_ExportaPlanilha.h"
 
+#include "U_Exportacao_Traducao.h"
+
 #include "db/Query.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/grid/Grid.h"
@@ -63,20 +65,22 @@ QString motivo(int erro)
 {
     switch (erro) {
     case 0:
-        return QStringLiteral("erro de gravação no disco");
+        return TextoExportacao("ErroDisco", QStringLiteral("erro de gravação no disco"));
     case EACCES:
     case EPERM:
-        return QStringLiteral("sem permissão de gravação");
+        return TextoExportacao("SemPermissao", QStringLiteral("sem permissão de gravação"));
     case ENOENT:
     case ENOTDIR:
-        return QStringLiteral("a pasta não existe");
+        return TextoExportacao("PastaInexistente", QStringLiteral("a pasta não existe"));
     case EROFS:
-        return QStringLiteral("a pasta é somente de leitura");
+        return TextoExportacao("PastaSomenteLeitura",
+                               QStringLiteral("a pasta é somente de leitura"));
     case ENOSPC:
     case EDQUOT:
-        return QStringLiteral("não há espaço livre no disco");
+        return TextoExportacao("DiscoCheio", QStringLiteral("não há espaço livre no disco"));
     case EFBIG:
-        return QStringLiteral("o arquivo excede o tamanho permitido");
+        return TextoExportacao("ArquivoGrande",
+                               QStringLiteral("o arquivo excede o tamanho permitido"));
     default:
         return QString::fromLocal8Bit(std::strerror(erro));
     }
@@ -101,9 +105,11 @@ public:
         std::string modelo =
             nomeLocal(m_pastaDestino + QStringLiteral("/.") + info.fileName()) + ".XXXXXX";
         if (!::mkdtemp(modelo.data()))
-            throw ErroExportacao(QStringLiteral("Não foi possível gravar na pasta \"%1\": %2.")
-                                     .arg(m_pastaDestino, motivo(errno))
-                                     .toStdString());
+            throw ErroExportacao(
+                TextoExportacao("ErroPasta",
+                                QStringLiteral("Não foi possível gravar na pasta \"%1\": %2."))
+                    .arg(m_pastaDestino, motivo(errno))
+                    .toStdString());
         m_pasta = std::move(modelo);
         m_caminho = m_pasta + "/planilha.xlsx";
     }
@@ -175,7 +181,9 @@ void verifica(lxw_error erro)
 {
     if (erro == LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE)
         throw ErroExportacao(
-            QStringLiteral("A lista tem mais linhas do que uma planilha comporta (%1).")
+            TextoExportacao(
+                "LinhasDemais",
+                QStringLiteral("A lista tem mais linhas do que uma planilha comporta (%1)."))
                 .arg(kMaxLinhas)
                 .toStdString());
     if (erro != LXW_NO_ERROR)
@@ -370,20 +378,25 @@ TFimExportacao TExportaPlanilha::grava(const QString& caminho)
     // file that opens with rows missing.
     if (folha->optimize_tmpfile &&
         (std::fflush(folha->optimize_tmpfile) != 0 || std::ferror(folha->optimize_tmpfile)))
-        throw ErroExportacao(QStringLiteral("Não foi possível gravar a planilha \"%1\": %2.")
-                                 .arg(caminho, motivo(errno))
-                                 .toStdString());
+        throw ErroExportacao(
+            TextoExportacao("ErroPlanilha",
+                            QStringLiteral("Não foi possível gravar a planilha \"%1\": %2."))
+                .arg(caminho, motivo(errno))
+                .toStdString());
     errno = 0;
     const lxw_error fechamento = workbook_close(pasta.release());
     const int erro = errno;
     if (fechamento != LXW_NO_ERROR)
         throw ErroExportacao(
-            QStringLiteral("Não foi possível gravar a planilha \"%1\": %2.")
+            TextoExportacao("ErroPlanilha",
+                            QStringLiteral("Não foi possível gravar a planilha \"%1\": %2."))
                 .arg(caminho, erro ? motivo(erro) : QString::fromUtf8(lxw_strerror(fechamento)))
                 .toStdString());
     if (std::rename(temporario.caminho().c_str(), nomeLocal(caminho).c_str()) != 0)
-        throw ErroExportacao(QStringLiteral("Não foi possível gravar a planilha \"%1\": %2.")
-                                 .arg(caminho, motivo(errno))
-                                 .toStdString());
+        throw ErroExportacao(
+            TextoExportacao("ErroPlanilha",
+                            QStringLiteral("Não foi possível gravar a planilha \"%1\": %2."))
+                .arg(caminho, motivo(errno))
+                .toStdString());
     return TFimExportacao::Concluida;
 }

@@ -1,6 +1,7 @@
 #include "U_CompraDuplicada.h"
 
 #include "U_ConsultaTemporaria.h"
+#include "U_Traducao.h"
 
 #include "db/DatabaseError.h"
 #include "db/Field.h"
@@ -49,11 +50,12 @@ QStringList anoNumero(TConsultaTemporaria& c)
     return lista;
 }
 
-QString nomeia(const QStringList& lista)
+QString nomeia(const QStringList& lista, const ui::Form* tela)
 {
     QString texto = QStringList(lista.mid(0, MaximoNomeados)).join(QStringLiteral(", "));
     if (lista.size() > MaximoNomeados)
-        texto += QStringLiteral(" e mais %1").arg(lista.size() - MaximoNomeados);
+        texto += TextoTela(tela, "IDS_CompraDuplicadaMais", QStringLiteral(" e mais %1"))
+                     .arg(lista.size() - MaximoNomeados);
     return texto;
 }
 
@@ -105,18 +107,23 @@ bool VerificaCompraDuplicadaAtiva()
     return !f || f->isNull() || f->asInteger() != 0;
 }
 
-QString MensagemCompraDuplicada(const TComprasExistentes& existentes)
+QString MensagemCompraDuplicada(const TComprasExistentes& existentes, const ui::Form* tela)
 {
-    QString texto = QString::fromUtf8("Este material já foi pedido e ainda não chegou:");
+    // The screen's table words it in its language; without a screen, Portuguese.
+    const auto t = [tela](std::string_view nome, const char* portugues) {
+        return TextoTela(tela, nome, QString::fromUtf8(portugues));
+    };
+    QString texto = t("IDS_CompraDuplicada", "Este material já foi pedido e ainda não chegou:");
     if (!existentes.solicitacoes.isEmpty())
-        texto += QLatin1Char('\r') + QString::fromUtf8("Solicitações pendentes (ano/número): ") +
-                 nomeia(existentes.solicitacoes);
+        texto += QLatin1Char('\r') +
+                 t("IDS_CompraDuplicadaSolicitacoes", "Solicitações pendentes (ano/número): ") +
+                 nomeia(existentes.solicitacoes, tela);
     if (!existentes.ordens.isEmpty())
         texto += QLatin1Char('\r') +
-                 QString::fromUtf8("Ordens de compra em aberto (ano/número): ") +
-                 nomeia(existentes.ordens);
+                 t("IDS_CompraDuplicadaOrdens", "Ordens de compra em aberto (ano/número): ") +
+                 nomeia(existentes.ordens, tela);
     return texto + QLatin1Char('\r') +
-           QString::fromUtf8("Deseja gravar a solicitação mesmo assim?");
+           t("IDS_CompraDuplicadaPergunta", "Deseja gravar a solicitação mesmo assim?");
 }
 
 void ConfirmaCompraDuplicada(const db::Query& linha, const ui::Form* tela)
@@ -137,7 +144,7 @@ void ConfirmaCompraDuplicada(const db::Query& linha, const ui::Form* tela)
                           linha.fieldByName("NUMERO_SOLICITACAO").value());
     if (existentes.vazio())
         return;
-    if (ui::Dialogs::confirm(MensagemCompraDuplicada(existentes), ui::MessageButtons::YesNo,
+    if (ui::Dialogs::confirm(MensagemCompraDuplicada(existentes, tela), ui::MessageButtons::YesNo,
                              tela) != ui::mrYes)
         db::abortOperation();
 }

@@ -36,7 +36,8 @@ TComprasExistentes ComprasExistentes(const db::Variant& material, const db::Vari
 bool VerificaCompraDuplicadaAtiva();
 
 // The question, naming at most a handful of each and how many more there are.
-QString MensagemCompraDuplicada(const TComprasExistentes& existentes);
+QString MensagemCompraDuplicada(const TComprasExistentes& existentes,
+                                const ui::Form* tela = nullptr);
 
 // For the request row about to be saved: when it is new, or its material, company or
 // warehouse changed, and the check is on and finds others, asks; No stops the save silently

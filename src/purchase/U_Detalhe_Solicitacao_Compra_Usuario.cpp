@@ -7,6 +7,7 @@
 #include "U_CompraDuplicada.h"
 #include "U_GraficoConsumo.h"
 #include "U_PainelAlcada.h"
+#include "U_Traducao.h"
 
 #include "data/U_AoSair.h"
 #include "data/U_HabilitaControles.h"
@@ -181,8 +182,9 @@ TF_Detalhe_Solicitacao_Compra_Usuario::TF_Detalhe_Solicitacao_Compra_Usuario(QWi
     auto valor = [&](std::string nome, std::string nomeLegenda, const QString& legenda, int x,
                      int y) {
         // The last column leaves room for the pending-requests button.
-        const int legendaLargura = x > 400 ? 140 : 130;
-        const int valorLargura = x > 400 ? 52 : 80;
+        // "Preço da última compra" needs the 150 of the last column.
+        const int legendaLargura = x > 400 ? 150 : 130;
+        const int valorLargura = x > 400 ? 46 : 80;
         auto* l = rotulo(GrupoEstoque, std::move(nomeLegenda), legenda, x, y);
         l->setBounds(x, y, legendaLargura, 18);
         auto* v = new ui::Label(GrupoEstoque, std::move(nome), QStringLiteral("0.00"));
@@ -200,7 +202,8 @@ TF_Detalhe_Solicitacao_Compra_Usuario::TF_Detalhe_Solicitacao_Compra_Usuario(QWi
         valor("stConsumoTrimestral", "lblConsumoMedio", QStringLiteral("Consumo Médio"), 235, 70);
     stSolicitacoesPendentes = valor("stSolicitacoesPendentes", "lblSolicitacoesPendentes",
                                     QStringLiteral("Solicitações Pendentes"), 464, 30);
-    B_SolicitacoesPendentes = botao(GrupoEstoque, "B_SolicitacoesPendentes", 662, 28);
+    B_SolicitacoesPendentes = botao(GrupoEstoque, "B_SolicitacoesPendentes", 664, 28);
+    B_SolicitacoesPendentes->setBounds(664, 28, 22, 22);
     B_SolicitacoesPendentes->setToolTip(QStringLiteral("Solicitações Pendentes"));
     stOrdensPendentes = valor("stOrdensPendentes", "lblOrdensPendentes",
                               QStringLiteral("Ordens Pendentes"), 464, 50);
@@ -281,6 +284,7 @@ TF_Detalhe_Solicitacao_Compra_Usuario::TF_Detalhe_Solicitacao_Compra_Usuario(QWi
         ->setReadOnly(true);
 
     DS_Anexos.setDataSet(&Q_Anexos);
+    TraduzDetalheSolicitacaoCompraUsuario(*this);
     Q_Anexos.setDatabaseName(kBase);
     Q_Anexos.sql().add("SELECT /*PRG #1598*/ a.id_solicitacao_compra_anexos, a.ano_solicitacao,");
     Q_Anexos.sql().add("       a.numero_solicitacao, a.nome_arquivo, a.observacao, a.anexo,");
@@ -557,9 +561,9 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::FormShow(ui::Component& sender)
     AdrockDBDateTimeEdit1->setColor(dataFixa ? corPrata : corJanela);
 
     if (plano_contas_unificado == 1)
-        Label15->setCaption(texto("Conta Contábil"));
+        Label15->setCaption(TextoTela(this, "IDS_ContaContabil", texto("Conta Contábil")));
     else
-        Label15->setCaption(QStringLiteral("Empenho"));
+        Label15->setCaption(TextoTela(this, "IDS_Empenho", QStringLiteral("Empenho")));
     ajustaClassificacao();
     ajustaOrdemServico();
     reabreAnexos();

@@ -19,32 +19,17 @@
 #include "ui/data/DataEdit.h"
 #include "ui/grid/Grid.h"
 
-#include <QLocale>
-
 #include <cmath>
 
 using namespace detalhe_usuario;
 
 namespace {
 
-// The panel's numbers: "###,##0.00" with the workstation's separators.
+// The panel's numbers: "###,##0.00" with the separators the grids use.
 QString formataPainel(double valor)
 {
     static const db::DisplayFormat formato("###,##0.00");
-    QString t = QString::fromStdString(formato.format(valor)); // "1.234,50"
-    const QLocale local;
-    const QString decimal = local.decimalPoint();
-    const QString milhar = local.groupSeparator();
-    QString saida;
-    for (QChar c : t) {
-        if (c == QLatin1Char('.'))
-            saida += milhar;
-        else if (c == QLatin1Char(','))
-            saida += decimal;
-        else
-            saida += c;
-    }
-    return saida;
+    return QString::fromStdString(formato.format(valor));
 }
 
 } // namespace
@@ -59,7 +44,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::atualiza_estoque(double codigoMateri
     double valores[9] = {};
     if (codigoMaterial <= 0) {
         for (ui::Label* t : textos)
-            t->setCaption(QStringLiteral("0.00"));
+            t->setCaption(formataPainel(0)); // "0,00", as the grids write it
     } else {
         db::Query& q = linha();
         Consulta c{};
@@ -80,7 +65,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::atualiza_estoque(double codigoMateri
         }
     }
     const QString pendentes = stSolicitacoesPendentes->caption();
-    B_SolicitacoesPendentes->setVisible(pendentes != QStringLiteral("0,00") &&
+    B_SolicitacoesPendentes->setVisible(pendentes != formataPainel(0) &&
                                         pendentes != QStringLiteral("0.00"));
 
     m_situacao.estoqueAtual = valores[0];

@@ -1,7 +1,9 @@
 #include "U_GraficoConsumo.h"
 
 #include "U_ConsultaTemporaria.h"
+#include "U_Traducao.h"
 
+#include "db/DisplayFormat.h"
 #include "db/Field.h"
 #include "db/Variant.h"
 
@@ -42,17 +44,20 @@ std::string sqlSaidasMensais()
     return sql;
 }
 
-QString rotuloMes(double inicioMesAtual, int mesesAntes)
+QString rotuloMes(const QStringList& nomes, double inicioMesAtual, int mesesAntes)
 {
-    static const char* const nomes[] = {"jan", "fev", "mar", "abr", "mai", "jun",
-                                        "jul", "ago", "set", "out", "nov", "dez"};
     int ano = 0, mes = 0, dia = 0;
     db::decodeDate(inicioMesAtual, ano, mes, dia);
     int indice = ano * 12 + (mes - 1) - mesesAntes;
     return QStringLiteral("%1/%2")
-        .arg(QString::fromLatin1(nomes[indice % 12]))
+        .arg(nomes.value(indice % 12))
         .arg(indice / 12 % 100, 2, 10, QLatin1Char('0'));
 }
+
+// The stock line shares the bars' scale while it is at most this many times the largest bar
+// or the average; beyond, the bars would shrink to a few pixels, so the line is marked at
+// the edge and its legend says its value.
+constexpr double EstoqueNaEscala = 2.0;
 
 } // namespace
 
@@ -142,6 +147,11 @@ void TGraficoConsumo::le(long long material)
     m_meses.clear();
     // A material without a default warehouse reads no row: the months are still labelled
     // (the axis needs twelve distinct names), from the workstation's clock.
+    QStringList nomes = TextoTela(this, "IDS_GraficoMeses",
+                                  QStringLiteral("jan fev mar abr mai jun jul ago set out nov dez"))
+                            .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (nomes.size() != 12)
+        nomes = QStringLiteral("jan fev mar abr mai jun jul ago set out nov dez").split(u' ');
     const QDate hoje = QDate::currentDate();
     const double inicio = c->isEmpty() || c->field(0).isNull()
                               ? db::encodeDate(hoje.year(), hoje.month(), 1)
@@ -152,7 +162,7 @@ void TGraficoConsumo::le(long long material)
             const db::Field& f = c->field(1 + i);
             m_saidas[static_cast<std::size_t>(i)] = f.isNull() ? 0 : f.asFloat();
         }
-        m_meses << rotuloMes(inicio, mesesAntes);
+        m_meses << rotuloMes(nomes, inicio, mesesAntes);
     }
     double soma = 0;
     for (double v : m_saidas)
@@ -163,17 +173,45 @@ void TGraficoConsumo::le(long long material)
 
 void TGraficoConsumo::desenha()
 {
+    // The texts of the screen's language (the chart is drawn again on each change of row).
+    m_grafico->setTitle(
+        TextoTela(this, "IDS_GraficoTitulo", QString::fromUtf8("Saídas dos últimos 12 meses")));
+    m_barras->setLabel(TextoTela(this, "IDS_GraficoSaidas", QString::fromUtf8("Saídas")));
+    m_linhaMedia->setName(TextoTela(this, "IDS_GraficoMedia", QString::fromUtf8("Média")));
+
     m_barras->remove(0, m_barras->count());
-    double maior = std::max(m_media, m_estoqueAtual);
+    double maior = m_media;
     for (double v : m_saidas) {
         m_barras->append(v);
         maior = std::max(maior, v);
     }
+    const double limite = EstoqueNaEscala * std::max(maior, 1.0);
+    m_estoqueForaDaEscala = std::fabs(m_estoqueAtual) > limite;
+    if (!m_estoqueForaDaEscala)
+        maior = std::max(maior, m_estoqueAtual);
     m_eixoMeses->setCategories(m_meses);
+    const double piso = m_estoqueForaDaEscala ? 0.0 : std::min(0.0, m_estoqueAtual);
+    m_eixoQuantidade->setRange(piso, maior > 0 ? maior * 1.1 : 1.0);
+    m_eixoQuantidade->applyNiceNumbers();
     // The lines cross the whole width: categories sit at 0..11.
     const double esquerda = -0.5, direita = Meses - 0.5;
     m_linhaMedia->replace(QList<QPointF>{{esquerda, m_media}, {direita, m_media}});
-    m_linhaEstoque->replace(QList<QPointF>{{esquerda, m_estoqueAtual}, {direita, m_estoqueAtual}});
-    m_eixoQuantidade->setRange(std::min(0.0, m_estoqueAtual), maior > 0 ? maior * 1.1 : 1.0);
-    m_eixoQuantidade->applyNiceNumbers();
+    double alturaEstoque = m_estoqueAtual;
+    if (m_estoqueForaDaEscala) {
+        alturaEstoque = m_estoqueAtual > 0 ? m_eixoQuantidade->max() : m_eixoQuantidade->min();
+        static const db::DisplayFormat quantidade("###,##0.##");
+        m_linhaEstoque->setName(
+            TextoTela(this, "IDS_GraficoEstoqueFora",
+                      QString::fromUtf8("Estoque: %1 (fora da escala)"))
+                .arg(QString::fromStdString(quantidade.format(m_estoqueAtual))));
+    } else {
+        m_linhaEstoque->setName(
+            TextoTela(this, "IDS_GraficoEstoque", QStringLiteral("Estoque atual")));
+    }
+    m_linhaEstoque->replace(QList<QPointF>{{esquerda, alturaEstoque}, {direita, alturaEstoque}});
+}
+
+double TGraficoConsumo::topoDaEscala() const
+{
+    return m_eixoQuantidade->max();
 }

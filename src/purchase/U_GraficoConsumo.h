@@ -39,6 +39,11 @@ public:
     QStringList meses() const { return m_meses; }
     double media() const { return m_media; }
     double estoqueAtual() const { return m_estoqueAtual; }
+    // The stock is far above (or below) what the bars show: its line sits at the edge of the
+    // scale and the legend gives its value.
+    bool estoqueForaDaEscala() const { return m_estoqueForaDaEscala; }
+    // The top of the quantity axis.
+    double topoDaEscala() const;
 
 private:
     void le(long long material);
@@ -57,4 +62,5 @@ private:
     QStringList m_meses;
     double m_media = 0;
     double m_estoqueAtual = 0;
+    bool m_estoqueForaDaEscala = false;
 };

@@ -2,14 +2,15 @@
 
 #include "U_ConsultaTemporaria.h"
 #include "U_SolicitacaoCompraLoteSql.h"
+#include "U_Traducao.h"
 
+#include "db/DisplayFormat.h"
 #include "db/Field.h"
 #include "ui/controls/Label.h"
 #include "ui/core/Form.h"
 #include "ui/core/Guarded.h"
 #include "ui/dialogs/Dialogs.h"
 
-#include <QLocale>
 #include <QPointer>
 #include <QTimer>
 
@@ -133,11 +134,13 @@ void TPainelAlcada::mostra(const Chave& chave)
     lblAvisoAlcada->setCaption(QString());
     const bool porCusto = c.porObjetoCusto();
     if ((porCusto && c.objetoCusto == 0) || (!porCusto && c.familia == 0)) {
-        lblRegraAlcada->setCaption(porCusto
-                                       ? QString::fromUtf8("Informe o objeto de custo para ver a "
-                                                           "regra de alçada.")
-                                       : QString::fromUtf8("Informe o material para ver a regra "
-                                                           "de alçada."));
+        lblRegraAlcada->setCaption(
+            porCusto ? TextoTela(this, "IDS_AlcadaInformeObjeto",
+                                 QString::fromUtf8("Informe o objeto de custo para ver a "
+                                                   "regra de alçada."))
+                     : TextoTela(this, "IDS_AlcadaInformeMaterial",
+                                 QString::fromUtf8("Informe o material para ver a regra "
+                                                   "de alçada.")));
         lblNiveisAlcada->setCaption(QString());
         return;
     }
@@ -147,25 +150,35 @@ void TPainelAlcada::mostra(const Chave& chave)
     const QString grupo = porCusto ? QString() : rotulo(q, "CODIGO_GRUPO", "GRUPO");
     const TRegraAlcada regra = RegraAlcada(c);
     const QString quem =
-        porCusto ? QStringLiteral("Objeto de Custo ") + objeto
-                 : QString::fromUtf8("Família ") + objeto + QStringLiteral(", Grupo ") + grupo;
+        porCusto
+            ? TextoTela(this, "IDS_AlcadaObjetoCusto", QStringLiteral("Objeto de Custo %1"))
+                  .arg(objeto)
+            : TextoTela(this, "IDS_AlcadaFamiliaGrupo", QString::fromUtf8("Família %1, Grupo %2"))
+                  .arg(objeto, grupo);
     if (!regra.existe) {
-        lblRegraAlcada->setCaption(QString::fromUtf8("Sem regra de alçada: ") + quem);
+        lblRegraAlcada->setCaption(
+            TextoTela(this, "IDS_AlcadaSemRegra", QString::fromUtf8("Sem regra de alçada: %1"))
+                .arg(quem));
         lblNiveisAlcada->setCaption(QString());
         lblAvisoAlcada->setCaption(MensagemSemRegraAlcada(porCusto, objeto, grupo));
         return;
     }
-    lblRegraAlcada->setCaption(
-        QString::fromUtf8("Regra por ") + quem +
-        (regra.porValor ? QStringLiteral(" (por valor)") : QStringLiteral(" (qualquer valor)")));
+    lblRegraAlcada->setCaption((regra.porValor
+                                    ? TextoTela(this, "IDS_AlcadaRegraPorValor",
+                                                QStringLiteral("Regra por %1 (por valor)"))
+                                    : TextoTela(this, "IDS_AlcadaRegraQualquerValor",
+                                                QStringLiteral("Regra por %1 (qualquer valor)")))
+                                   .arg(quem));
     if (!regra.porValor) {
-        lblNiveisAlcada->setCaption(QString::fromUtf8("Níveis 1 a 4: ") + niveis(regra.niveis));
+        lblNiveisAlcada->setCaption(
+            TextoTela(this, "IDS_AlcadaNiveis", QString::fromUtf8("Níveis 1 a 4: %1"))
+                .arg(niveis(regra.niveis)));
     } else {
         QStringList faixas;
-        const QLocale local;
+        static const db::DisplayFormat moeda("###,##0.00");
         for (const TNiveisAlcada& f : regra.faixas)
-            faixas
-                << QString::fromUtf8("Até %1: %2").arg(local.toString(f.valor, 'f', 2), niveis(f));
+            faixas << TextoTela(this, "IDS_AlcadaAte", QString::fromUtf8("Até %1: %2"))
+                          .arg(QString::fromStdString(moeda.format(f.valor)), niveis(f));
         lblNiveisAlcada->setCaption(faixas.join(QLatin1Char('\n')));
     }
 

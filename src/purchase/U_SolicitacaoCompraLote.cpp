@@ -2,6 +2,7 @@
 
 #include "U_SolicitacaoCompraLoteDetalhe.h"
 #include "U_SolicitacaoCompraLoteSql.h"
+#include "U_Traducao.h"
 
 #include "ui/controls/CheckBox.h"
 #include "ui/controls/DateEdit.h"
@@ -64,6 +65,7 @@ TF_SolicitacaoCompraLote::TF_SolicitacaoCompraLote(QWidget* owner, std::string n
     criaParametros();
     criaGrade();
     preparaConsultas();
+    TraduzSolicitacaoCompraLote(*this);
 
     B_Novo->onClick = [this](ui::Component& s) { B_NovoClick(s); };
     ExecutarConsultaF91->onClick = [this](ui::Component& s) { ExecutarConsultaF91Click(s); };

@@ -2,6 +2,7 @@
 
 #include "U_SituacaoLote.h"
 #include "U_SolicitacaoCompraLoteSql.h"
+#include "U_Traducao.h"
 
 #include "ui/controls/GroupBox.h"
 #include "ui/controls/Label.h"
@@ -74,6 +75,7 @@ TF_SolicitacaoCompraLoteDetalhe::TF_SolicitacaoCompraLoteDetalhe(
     criaSolicitacoes();
     preparaConsultas();
     criaFechamento();
+    TraduzSolicitacaoCompraLoteDetalhe(*this);
 
     btnFecharReabrir->onClick = [this](ui::Component& s) { btnFecharReabrirClick(s); };
     btnVisualizarRelatorio->onClick = [this](ui::Component& s) { btnVisualizarRelatorioClick(s); };
@@ -326,7 +328,9 @@ void TF_SolicitacaoCompraLoteDetalhe::AplicaRegrasHabilitacao()
 {
     const bool fechada = SituacaoFechamento() == QLatin1Char('F');
     const bool novo = MainTable && LoteNovo(*MainTable);
-    btnFecharReabrir->setCaption(fechada ? QStringLiteral("&Reabrir") : QStringLiteral("&Fechar"));
+    btnFecharReabrir->setCaption(fechada
+                                     ? TextoTela(this, "IDS_Reabrir", QStringLiteral("&Reabrir"))
+                                     : TextoTela(this, "IDS_Fechar", QStringLiteral("&Fechar")));
 
     QWidget* const cabecalho[] = {edtData,
                                   edtDescricao,
@@ -375,8 +379,9 @@ void TF_SolicitacaoCompraLoteDetalhe::FormShow(ui::Component& sender)
 
     const db::Variant unificado = ValorConfiguracao("plano_contas_unificado");
     const bool contaContabil = !unificado.isNull() && unificado.toFloat() == 1;
-    colEmpenho->setCaption(contaContabil ? QStringLiteral("Conta Contábil")
-                                         : QStringLiteral("Empenho"));
+    colEmpenho->setCaption(
+        contaContabil ? TextoTela(this, "IDS_ContaContabil", QStringLiteral("Conta Contábil"))
+                      : TextoTela(this, "IDS_Empenho", QStringLiteral("Empenho")));
     lblBaixadas->setVisible(v_utiliza_baixa == 1);
 
     ReabreSolicitacoes();

@@ -1,5 +1,7 @@
 #include "U_SolicitacoesPendentes.h"
 
+#include "U_Traducao.h"
+
 #include "ui/controls/SpeedButton.h"
 #include "ui/controls/ToolBar.h"
 #include "ui/grid/Grid.h"
@@ -123,6 +125,7 @@ TF_SolicitacoesPendentes::TF_SolicitacoesPendentes(QWidget* owner)
     cxGrid1DBTableView1QUANTIDADE = coluna("QUANTIDADE", "Quantidade", 150);
     cxGrid1DBTableView1QUANTIDADE->setFooterSummary(ui::SummaryKind::Sum,
                                                     QStringLiteral(" ,0.00;- ,0.00"));
+    TraduzSolicitacoesPendentes(*this);
 }
 
 void TF_SolicitacoesPendentes::atualiza_Grid(double p_codigo_material, double p_codigo_empresa,

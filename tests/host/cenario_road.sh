@@ -16,4 +16,6 @@ export ERPDB_ROLE_PASSWORD
 export SOLCOMPRA_ROLE_PASSWORD=$ERPDB_ROLE_PASSWORD
 unset ERPDB_ROLE_PASSWORD
 export QT_QPA_PLATFORM=offscreen
+# A Brazilian workstation, as the demo installation says.
+export SOLCOMPRA_DECIMAL_SEPARATOR=, SOLCOMPRA_THOUSANDS_SEPARATOR=.
 "$host" --db "$work/db" --user DEMO --script "$script" --screenshots "$work/telas"

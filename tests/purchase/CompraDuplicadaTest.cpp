@@ -151,6 +151,21 @@ TEST_F(CompraDuplicadaTest, AsksOnlyForRequestsAndOrdersStillWaitingForTheMateri
     }
 }
 
+TEST_F(CompraDuplicadaTest, AnEnglishSessionIsAskedInEnglish)
+{
+    dadaSolicitacao(902, 100, "APROVADO='S'", 0);
+    dispatcher.setActiveLanguage(3);
+    dialogs.answer(ui::mrYes);
+    gravaNova();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages().front().text,
+              QStringLiteral("This material was already ordered and has not arrived yet:\r"
+                             "Pending requests (year/number): 2024/902\rSave the request anyway?"));
+    EXPECT_EQ(dialogs.messages().front().captions, (std::vector<QString>{"&Yes", "&No"}));
+    EXPECT_EQ(novas(), "1");
+}
+
 TEST_F(CompraDuplicadaTest, NoKeepsTheScreenOpenWithNothingWrittenAndYesThenSaves)
 {
     dadaSolicitacao(902, 100, "APROVADO='S'", 0);

@@ -17,7 +17,7 @@
 
 #include "ui/core/Guarded.h"
 
-#include <QLocale>
+#include "db/NumberSeparators.h"
 
 using namespace detalhetest;
 
@@ -194,13 +194,8 @@ TEST_F(DetalheTest, StockPanelShowsTheMaterialsFiguresAndThePendingButtonOnlyWhe
     dadaSolicitacao(1, 100, "", 0);
     dadaSolicitacao(2, 100, "APROVADO='S'", 0);
     consultaPadrao(1);
-    const QLocale local;
-    auto numero = [&](const char* texto) {
-        return QString::fromUtf8(texto)
-            .replace(QLatin1Char('.'), QStringLiteral("#"))
-            .replace(QLatin1Char(','), local.decimalPoint())
-            .replace(QStringLiteral("#"), local.groupSeparator());
-    };
+    // The tests run as a Brazilian workstation: the panel writes as the grids do.
+    auto numero = [](const char* texto) { return QString::fromUtf8(texto); };
     quandoAbrir([&](Tela& t) {
         EXPECT_EQ(t.stEstoqueInicial->caption(), numero("1.497,50"));
         EXPECT_EQ(t.stEstoqueMinimo->caption(), numero("2,00"));
@@ -224,8 +219,15 @@ TEST_F(DetalheTest, StockPanelShowsTheMaterialsFiguresAndThePendingButtonOnlyWhe
         for (ui::Label* l : {t.stEstoqueInicial, t.stEstoqueMinimo, t.stEstoqueMaximo,
                              t.stConsumoAtual, t.stConsumoAnterior, t.stConsumoTrimestral,
                              t.stSolicitacoesPendentes, t.stOrdensPendentes, t.stPrecoUltimaCompra})
-            EXPECT_EQ(l->caption(), QStringLiteral("0.00")) << l->name();
+            EXPECT_EQ(l->caption(), QStringLiteral("0,00")) << l->name();
         EXPECT_TRUE(t.B_SolicitacoesPendentes->isHidden());
+
+        // A workstation set to write "1,234.50": the panel follows it, as the grids do.
+        db::setNumberSeparators({".", ","});
+        t.atualiza_estoque(100);
+        db::setNumberSeparators(db::NumberSeparators::brazilian());
+        EXPECT_EQ(t.stEstoqueInicial->caption(), QStringLiteral("1,497.50"));
+        EXPECT_EQ(t.stConsumoAtual->caption(), QStringLiteral("2.50"));
     });
     tela->AlteraRegistro(Q);
     EXPECT_TRUE(errors.empty()) << errors.front();

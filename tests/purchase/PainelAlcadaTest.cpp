@@ -7,8 +7,6 @@
 
 #include "ui/controls/Label.h"
 
-#include <QLocale>
-
 #include <functional>
 
 using validacaoteste::ValidacaoTest;
@@ -78,10 +76,9 @@ TEST_F(PainelAlcadaTest, NamesTheGroupRuleAndItsLevelsOrItsValueRanges)
     campo("GRUPO", "CORREIAS");
     EXPECT_EQ(regra(), QString::fromUtf8("Regra por Família 1 - MANUTENCAO, Grupo 2 - "
                                          "CORREIAS (por valor)"));
-    const QLocale local;
-    EXPECT_EQ(niveis(), QString::fromUtf8("Até %1: SUPERVISOR / - / - / -\nAté %2: DIRETOR / - / "
-                                          "- / CONSELHO")
-                            .arg(local.toString(5000.0, 'f', 2), local.toString(99999.0, 'f', 2)));
+    // Written as the grids write numbers.
+    EXPECT_EQ(niveis(), QString::fromUtf8("Até 5.000,00: SUPERVISOR / - / - / -\nAté 99.999,00: "
+                                          "DIRETOR / - / - / CONSELHO"));
     EXPECT_TRUE(dialogs.messages().empty());
 }
 

@@ -10,7 +10,7 @@
 #include "ui/controls/Label.h"
 #include "ui/controls/SpeedButton.h"
 
-#include <QLocale>
+#include "db/DisplayFormat.h"
 
 #include <cstring>
 
@@ -31,9 +31,10 @@ double inicioDoMes(int mesesAntes)
     return db::encodeDate(indice / 12, indice % 12 + 1, 1);
 }
 
+// The stock panel's numbers, written as the grids write them ("1.234,50").
 QString numero(double v)
 {
-    return QLocale().toString(v, 'f', 2);
+    return QString::fromStdString(db::DisplayFormat("###,##0.00").format(v));
 }
 
 class PainelConsumoTest : public DetalheTest
@@ -75,6 +76,60 @@ protected:
             contador);
     }
 };
+
+TEST_F(PainelConsumoTest, StockFarAboveTheBarsIsMarkedAtTheEdgeSoTheBarsStayReadable)
+{
+    // Issues of 1 to 12 a month; a stock near them shares their scale, one far above does not.
+    struct Caso
+    {
+        double estoque;
+        bool foraDaEscala;
+    };
+    for (const Caso c : {Caso{20, false}, Caso{922, true}}) {
+        SCOPED_TRACE(c.estoque);
+        exec("DELETE FROM korta_mat.movimento_estoque");
+        dadoHistorico(c.estoque);
+        consultaDoLote();
+        quandoAbrir([&](Tela& t) {
+            digita(t.DBEdit2, "100", t.DBEdit3);
+            const TGraficoConsumo& g = *t.GraficoConsumo;
+            EXPECT_EQ(g.estoqueForaDaEscala(), c.foraDaEscala);
+            if (c.foraDaEscala) // the largest bar takes at least half the height
+                EXPECT_LE(g.topoDaEscala(), 2 * 12);
+            else
+                EXPECT_GE(g.topoDaEscala(), c.estoque);
+            dialogs.answer(ui::mrNo);
+        });
+        tela->NovoRegistro(Q);
+        EXPECT_TRUE(errors.empty()) << errors.front();
+    }
+}
+
+TEST_F(PainelConsumoTest, TheStockPanelAndChartSpeakTheSessionsLanguage)
+{
+    dadoHistorico(922);
+    dispatcher.setActiveLanguage(3);
+    consultaDoLote();
+    quandoAbrir([&](Tela& t) {
+        auto legenda = [&t](const char* nome) {
+            auto* l = dynamic_cast<ui::Label*>(t.findComponent(nome));
+            return l ? l->caption() : QStringLiteral("(none)");
+        };
+        EXPECT_EQ(legenda("lblPrecoUltimaCompra"), "Last purchase price");
+        EXPECT_EQ(t.lblPendentes->caption(), "Pending Requests and Orders");
+        digita(t.DBEdit2, "100", t.DBEdit3);
+        // Numbers keep the workstation's separators whatever the language.
+        EXPECT_EQ(t.stEstoqueInicial->caption(), "922,00");
+        ASSERT_EQ(t.GraficoConsumo->meses().size(), TGraficoConsumo::Meses);
+        EXPECT_TRUE(t.GraficoConsumo->meses().back().at(0).isUpper()) << "Jan, Feb, ...";
+        dispatcher.setActiveLanguage(2);
+        EXPECT_EQ(legenda("lblPrecoUltimaCompra"), QString::fromUtf8("Precio última compra"));
+        dialogs.answer(ui::mrNo);
+    });
+    tela->NovoRegistro(Q);
+    dispatcher.setActiveLanguage(1);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
 
 TEST_F(PainelConsumoTest, ChartShowsTwelveWholeMonthsWithAverageAndStockAndReadsOncePerMaterial)
 {

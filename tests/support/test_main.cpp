@@ -1,3 +1,5 @@
+#include "db/NumberSeparators.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,5 +11,7 @@ int main(int argc, char** argv)
     unsetenv("ERPDB_ROLE_PASSWORD");
     unsetenv("SOLCOMPRA_ROLE_PASSWORD");
     ::testing::InitGoogleTest(&argc, argv);
+    // The tests see a Brazilian workstation, whatever the machine running them is set to.
+    db::setNumberSeparators(db::NumberSeparators::brazilian());
     return RUN_ALL_TESTS();
 }

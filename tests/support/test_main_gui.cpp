@@ -1,6 +1,8 @@
 // Main of the GUI test binaries: one offscreen QApplication per binary, created before any
 // widget. A test that leaves a top-level window visible or a modal loop open fails, so a
 // leak shows where it happens instead of in a later test.
+#include "db/NumberSeparators.h"
+
 #include <QApplication>
 #include <QWidget>
 
@@ -44,6 +46,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    // The tests see a Brazilian workstation, whatever the machine running them is set to.
+    db::setNumberSeparators(db::NumberSeparators::brazilian());
     ::testing::UnitTest::GetInstance()->listeners().Append(new WindowLeakListener);
     return RUN_ALL_TESTS();
 }

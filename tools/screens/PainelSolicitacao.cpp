@@ -112,7 +112,11 @@ void perguntaCompraDuplicada(const QString& pdf)
         throw std::runtime_error("the demo material waits in no other request or order");
     FotografaPergunta servico(png);
     ui::Dialogs::setService(&servico);
-    ui::Dialogs::confirm(MensagemCompraDuplicada(existentes));
+    // Asked in front of the request detail, whose table words it in the session's language.
+    auto* tela = ui::Application::instance()->createForm<TF_Detalhe_Solicitacao_Compra_Usuario>();
+    ui::Dialogs::confirm(MensagemCompraDuplicada(existentes, tela), ui::MessageButtons::YesNo,
+                         tela);
+    tela->release();
     ui::Dialogs::setService(nullptr);
     if (!servico.gravou())
         throw std::runtime_error("could not write " + png.toStdString());

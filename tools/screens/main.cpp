@@ -9,6 +9,7 @@
 
 #include "ScreenRegistry.h"
 
+#include "db/NumberSeparators.h"
 #include "erpdb.h"
 #include "host/U_Biblioteca.h"
 #include "ui/core/Application.h"
@@ -117,6 +118,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Pictures of a Brazilian workstation: "1.234,50" everywhere, whatever this machine's locale.
+    db::setNumberSeparators(db::NumberSeparators::brazilian());
 
     erpdb_session* session = nullptr;
     if (erpdb_open(db.c_str(), user.c_str(), &session) != 0) {

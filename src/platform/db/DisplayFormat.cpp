@@ -1,5 +1,7 @@
 #include "DisplayFormat.h"
 
+#include "NumberSeparators.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -7,9 +9,6 @@
 namespace db {
 
 namespace {
-
-constexpr char kThousands = '.';
-constexpr char kDecimal = ',';
 
 // Splits |value| into integer and fraction digits rounded half away from zero to `decimals`
 // places. The integer digits carry no leading zeros ("" for zero); the fraction has exactly
@@ -162,12 +161,13 @@ std::string DisplayFormat::formatSection(const Section& section, const std::stri
 
     // The integer part is built right to left: each placeholder takes the next digit from
     // the right, the leftmost one takes all remaining digits; separators every three digits.
+    const NumberSeparators& separators = numberSeparators();
     std::string reversed;
     int emitted = 0;
     int next = static_cast<int>(digits.size()) - 1;
     auto emitDigit = [&](char d) {
         if (section.grouping && emitted > 0 && emitted % 3 == 0)
-            reversed += kThousands;
+            reversed.append(separators.thousands.rbegin(), separators.thousands.rend());
         reversed += d;
         ++emitted;
     };
@@ -197,7 +197,7 @@ std::string DisplayFormat::formatSection(const Section& section, const std::stri
         switch (token.kind) {
         case Token::DecimalPoint:
             if (!frac.empty())
-                out += kDecimal;
+                out += separators.decimal;
             break;
         case Token::Digit:
         case Token::OptionalDigit:
@@ -253,14 +253,13 @@ std::string DisplayFormat::defaultText(double value)
         return "NAN";
     if (std::isinf(value))
         return value < 0 ? "-INF" : "INF";
-    // to_chars writes '.' whatever the process's locale; the display's own comma replaces it.
+    // to_chars ignores the process's locale; the separator is the one in use.
     char buffer[64];
-    const auto written =
+    const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-    std::string text(buffer, written.ptr);
-    for (char& c : text)
-        if (c == '.')
-            c = kDecimal;
+    std::string text(buffer, result.ptr);
+    if (const auto point = text.find('.'); point != std::string::npos)
+        text.replace(point, 1, numberSeparators().decimal);
     return text;
 }
 

@@ -13,8 +13,9 @@
 // value and writes its own sign. The zero section applies when the value rounds to zero.
 // An empty section falls back to the positive one.
 //
-// The output always uses '.' to group thousands and ',' as the decimal separator (the
-// users' locale), whatever the pattern says; patterns keep the classic "," and "." roles.
+// The output groups thousands and marks decimals with the separators in use
+// (NumberSeparators.h: the workstation's, "1.234,50" on a Brazilian one), whatever the
+// pattern says; patterns keep the classic "," and "." roles.
 // Rounding is half away from zero on the value's shortest decimal form, so 0.125 with
 // "0.00" shows "0,13" and 2.675 shows "2,68", as a user reading the number expects.
 // A value that rounds to zero never shows a minus sign.
@@ -37,7 +38,7 @@ public:
     // Formats with the pattern; an empty pattern gives defaultText(value).
     std::string format(double value) const;
 
-    // A number without a pattern: up to 15 significant digits, ',' as decimal separator,
+    // A number without a pattern: up to 15 significant digits, the decimal separator in use,
     // no grouping ("1234,5", "-0,25", "12").
     static std::string defaultText(double value);
 

@@ -4,6 +4,7 @@
 #include "ui/core/Guarded.h"
 #include "ui/controls/MenuItem.h"
 #include "ui/controls/PopupMenu.h"
+#include "ui/controls/SpeedButton.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -374,6 +375,30 @@ void Form::contextMenuEvent(QContextMenuEvent* event)
 
 // --- keys
 
+namespace {
+
+// Alt and a speed button's underlined letter click it, as the classic speed buttons took
+// their accelerator: a toolbar command without a menu item is still reached by keyboard.
+bool clickAccelerator(Form& form, int key)
+{
+    if (key < Qt::Key_0 || key > Qt::Key_Z)
+        return false;
+    const QChar letter = QChar(key).toLower();
+    for (SpeedButton* b : form.findChildren<SpeedButton*>()) {
+        if (!b->isVisibleTo(&form) || !b->isEnabled() || b->window() != &form)
+            continue;
+        const QString caption = b->caption();
+        const qsizetype amp = caption.indexOf(QLatin1Char('&'));
+        if (amp >= 0 && amp + 1 < caption.size() && caption[amp + 1].toLower() == letter) {
+            guarded([b] { b->click(); });
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 bool Form::triggerShortcut(QWidget* receiver, QKeyEvent* event)
 {
     int key = event->key();
@@ -386,15 +411,16 @@ bool Form::triggerShortcut(QWidget* receiver, QKeyEvent* event)
     QKeySequence pressed(QKeyCombination(mods, static_cast<Qt::Key>(key)));
     for (QWidget* w = receiver; w; w = w->parentWidget()) {
         if (w == this) {
-            PopupMenu* menu = popupMenu();
-            return menu && menu->triggerShortcut(pressed);
+            if (PopupMenu* menu = popupMenu(); menu && menu->triggerShortcut(pressed))
+                return true;
+            break;
         }
         if (auto* control = dynamic_cast<Control*>(w)) {
             if (PopupMenu* menu = control->popupMenu(); menu && menu->triggerShortcut(pressed))
                 return true;
         }
     }
-    return false;
+    return mods == Qt::AltModifier && clickAccelerator(*this, key);
 }
 
 bool Form::filterKey(QWidget* receiver, QKeyEvent* event)

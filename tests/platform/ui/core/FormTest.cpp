@@ -448,6 +448,28 @@ TEST_F(UiTest, TheFocusedControlsMenuWinsOverTheFormsAndDisabledItemsDoNotFire)
     EXPECT_EQ(log, (std::vector<std::string>{"Localizar1", "OK1", "OK1"}));
 }
 
+TEST_F(UiTest, AltAndAVisibleEnabledSpeedButtonsUnderlinedLetterClickIt)
+{
+    TwoEdits s;
+    auto* fechar = new ui::SpeedButton(s.form.get(), "btnFechar", "&Fechar");
+    fechar->setBounds(80, 160, 65, 26);
+    auto* oculto = new ui::SpeedButton(s.form.get(), "btnOculto", "&Oculto");
+    oculto->setBounds(150, 160, 65, 26);
+    oculto->hide();
+    std::vector<std::string> log;
+    for (ui::SpeedButton* b : {s.button, fechar, oculto})
+        b->onClick = [&log](ui::Component& c) { log.push_back(c.name()); };
+    showActive(*s.form);
+    s.first->focus();
+    key(*s.form, Qt::Key_F, Qt::AltModifier);
+    key(*s.form, Qt::Key_G, Qt::AltModifier);
+    key(*s.form, Qt::Key_O, Qt::AltModifier); // hidden: nothing
+    key(*s.form, Qt::Key_F);                  // without Alt it is typing
+    fechar->setEnabled(false);
+    key(*s.form, Qt::Key_F, Qt::AltModifier); // disabled: nothing
+    EXPECT_EQ(log, (std::vector<std::string>{"btnFechar", "B_Grava"}));
+}
+
 // --- components
 
 TEST_F(UiTest, ComponentsAreFoundByNameWithoutCaseAndTellTheirClasses)
