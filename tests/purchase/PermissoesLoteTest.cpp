@@ -235,7 +235,8 @@ TEST_F(PermissoesLoteTest, AClosedBatchsRequestsStayAsTheyAre)
     EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_EQ(solicitacoes(), "100/5");
     EXPECT_EQ(lido("SELECT USUARIO_FECHAMENTO FROM korta_mat.SOLICITACAO_LOTE"), "TESTE");
-    ASSERT_EQ(mensagens().size(), 6u);
+    // The menu items are disabled and run nothing; the handlers called by code say why.
+    ASSERT_EQ(mensagens().size(), 3u);
     for (const QString& m : mensagens())
         EXPECT_EQ(m, QStringLiteral("A Solicitação de Compra está fechada: reabra-a para alterar "
                                     "suas solicitações."));
