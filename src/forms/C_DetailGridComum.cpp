@@ -152,6 +152,13 @@ void TDetailGridComum::lePermissoes()
 
 void TDetailGridComum::iniciaAbertura()
 {
+    for (const EstadoAnterior& anterior : m_desabilitadosPorPermissao) {
+        if (anterior.botao)
+            anterior.botao->setEnabled(anterior.habilitado);
+        if (anterior.item)
+            anterior.item->setEnabled(anterior.habilitado);
+    }
+    m_desabilitadosPorPermissao.clear();
     m_somenteLeitura = false;
     m_bloqueado = false;
     m_motivoSomenteLeitura.clear();
@@ -518,17 +525,28 @@ void TDetailGridComum::mantemPermissoes()
     }
     if (m_somenteLeitura)
         SomenteLeitura(m_motivoSomenteLeitura);
-    if (!Permite(Permissao::Inclui)) {
-        B_Novo->setEnabled(false);
-        Novo1->setEnabled(false);
+    if (!Permite(Permissao::Inclui))
+        desabilitaPorPermissao(B_Novo, Novo1);
+    for (const AcaoProtegida& acao : m_acoesProtegidas)
+        if (!Permite(acao.permissao))
+            desabilitaPorPermissao(acao.botao, acao.item);
+}
+
+void TDetailGridComum::desabilitaPorPermissao(ui::SpeedButton* botao, ui::MenuItem* item)
+{
+    const auto registra = [this](ui::SpeedButton* b, ui::MenuItem* i, bool habilitado) {
+        for (const EstadoAnterior& anterior : m_desabilitadosPorPermissao)
+            if ((b && anterior.botao == b) || (i && anterior.item == i))
+                return; // the state before the first disabling is the one to give back
+        m_desabilitadosPorPermissao.push_back({b, i, habilitado});
+    };
+    if (botao) {
+        registra(botao, nullptr, !botao->testAttribute(Qt::WA_ForceDisabled)); // its own state
+        botao->setEnabled(false);
     }
-    for (const AcaoProtegida& acao : m_acoesProtegidas) {
-        if (Permite(acao.permissao))
-            continue;
-        if (acao.botao)
-            acao.botao->setEnabled(false);
-        if (acao.item)
-            acao.item->setEnabled(false);
+    if (item) {
+        registra(nullptr, item, item->isEnabled());
+        item->setEnabled(false);
     }
 }
 

@@ -238,4 +238,14 @@ private:
         QPointer<ui::MenuItem> item;
     };
     std::vector<AcaoProtegida> m_acoesProtegidas;
+    // What an opening disabled for want of a permission, with the state it had: the next
+    // opening, maybe by a user who may, gives it back.
+    struct EstadoAnterior
+    {
+        QPointer<ui::SpeedButton> botao;
+        QPointer<ui::MenuItem> item;
+        bool habilitado;
+    };
+    std::vector<EstadoAnterior> m_desabilitadosPorPermissao;
+    void desabilitaPorPermissao(ui::SpeedButton* botao, ui::MenuItem* item);
 };
