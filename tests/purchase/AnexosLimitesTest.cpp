@@ -3,7 +3,7 @@
 // is viewed under a name the workstation accepts, its extension kept; when the desktop cannot
 // open it, the user is told where the file is. What is stored is read from a second session.
 
-#include "DetalheSolicitacaoFixture.h"
+#include "DetalheComPastaTemp.h"
 
 #include "purchase/U_ArquivoTemporario.h"
 #include "ui/controls/SpeedButton.h"
@@ -17,24 +17,9 @@ using namespace detalhetest;
 
 namespace {
 
-class AnexosLimitesTest : public DetalheTest
+class AnexosLimitesTest : public DetalheComPastaTemp
 {
 protected:
-    void SetUp() override
-    {
-        DetalheTest::SetUp();
-        tinhaTmp = qEnvironmentVariableIsSet("TMPDIR");
-        tmpAnterior = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QByteArray::fromStdString(pastaTemp.path().string()));
-    }
-    void TearDown() override
-    {
-        if (tinhaTmp)
-            qputenv("TMPDIR", tmpAnterior);
-        else
-            qunsetenv("TMPDIR");
-        DetalheTest::TearDown();
-    }
     void dadoAnexo(int id, const std::string& nome)
     {
         exec("INSERT INTO korta_mat.solicitacao_compra_anexos (id_solicitacao_compra_anexos,"
@@ -59,10 +44,6 @@ protected:
             r += s;
         return r;
     }
-
-    testsupport::TempDir pastaTemp;
-    QByteArray tmpAnterior;
-    bool tinhaTmp = false;
 };
 
 } // namespace

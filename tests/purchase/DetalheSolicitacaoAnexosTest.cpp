@@ -3,7 +3,7 @@
 // send-to-supplier flag written at once, deleting after the question, viewing through the
 // user's private folder whatever name another client stored, and a failing insert.
 
-#include "DetalheSolicitacaoFixture.h"
+#include "DetalheComPastaTemp.h"
 
 #include "purchase/U_ArquivoTemporario.h"
 #include "ui/controls/SpeedButton.h"
@@ -17,25 +17,9 @@ using namespace detalhetest;
 
 namespace {
 
-class DetalheAnexosTest : public DetalheTest
+class DetalheAnexosTest : public DetalheComPastaTemp
 {
 protected:
-    void SetUp() override
-    {
-        DetalheTest::SetUp();
-        tinhaTmp = qEnvironmentVariableIsSet("TMPDIR");
-        tmpAnterior = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QByteArray::fromStdString(pastaTemp.path().string()));
-    }
-    void TearDown() override
-    {
-        if (tinhaTmp)
-            qputenv("TMPDIR", tmpAnterior);
-        else
-            qunsetenv("TMPDIR");
-        DetalheTest::TearDown();
-    }
-
     // A file of the workstation with these bytes.
     std::string arquivo(const std::string& nome, const std::string& conteudo)
     {
@@ -51,9 +35,6 @@ protected:
     }
 
     testsupport::TempDir origem;
-    testsupport::TempDir pastaTemp;
-    QByteArray tmpAnterior;
-    bool tinhaTmp = false;
 };
 
 const std::string kConteudo = std::string("%PDF-1.4\n\0\x01\xff binario", 19);

@@ -3,7 +3,7 @@
 // the attachments' add, delete, description and send-to-supplier, the close question) against
 // what a second session reads afterwards.
 
-#include "DetalheSolicitacaoFixture.h"
+#include "DetalheComPastaTemp.h"
 
 #include "ui/controls/MenuItem.h"
 #include "ui/controls/SpeedButton.h"
@@ -31,29 +31,10 @@ void aciona(ui::MenuItem* item)
     ui::guarded([item] { item->click(); });
 }
 
-class PermissoesDetalheTest : public DetalheTest
+class PermissoesDetalheTest : public DetalheComPastaTemp
 {
 protected:
-    void SetUp() override
-    {
-        DetalheTest::SetUp();
-        tinhaTmp = qEnvironmentVariableIsSet("TMPDIR");
-        tmpAnterior = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QByteArray::fromStdString(pastaTemp.path().string()));
-    }
-    void TearDown() override
-    {
-        if (tinhaTmp)
-            qputenv("TMPDIR", tmpAnterior);
-        else
-            qunsetenv("TMPDIR");
-        DetalheTest::TearDown();
-    }
-
     testsupport::TempDir origem;
-    testsupport::TempDir pastaTemp;
-    QByteArray tmpAnterior;
-    bool tinhaTmp = false;
 };
 
 struct Caso
